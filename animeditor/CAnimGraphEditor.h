@@ -1,0 +1,14 @@
+#pragma once
+// The animation-graph editor application.
+
+#include "app/ICore.h"
+
+class CAnimGraphEditor : public ICore {
+public:
+    // Horizontal and vertical fields of view (40.5° and 33°).
+    static constexpr float kHorizontalFov = 0.70685834f;
+    static constexpr float kVerticalFov = 0.57595867f;
+
+    void SetupRenderStates() override;
+    void Render() override;
+};

@@ -1,0 +1,188 @@
+#pragma once
+// The one object through which the program talks to the graphics device: adapters and modes,
+// the video settings and their file, device creation with the safe-mode fallback, brightness,
+// thin wrappers for every device call the engine makes, the current transforms with the view
+// frustum, occlusion queries and the editors' marker shapes.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AdapterTable.h"
+#include "app/EditorShapes.h"
+#include "app/Frustum.h"
+#include "math/Matrix.h"
+#include "math/Vector.h"
+#include "platform/gpu/Device.h"
+
+namespace platform {
+class Window;
+}
+
+// Resource kinds shared with the texture manager.
+enum ResourceKind : int {
+    kKindTexture = 0,
+    kKindCubeTexture = 1,
+    kKindVolumeTexture = 2,
+    kKindRenderTarget = 3,
+    kKindDepthSurface = 5,
+    kKindCubeRenderTarget = 7,
+};
+
+struct VideoSettings {
+    int width = 0;
+    int height = 0;
+    D3DFORMAT displayFormat = D3DFMT_UNKNOWN;
+    D3DFORMAT depthFormat = D3DFMT_D16;
+    int multisampleType = 0;
+    int windowed = 0;  // 0 full screen, 1 window
+    int bitCount = 16;
+    int brightness = 100;
+};
+
+class CVideoDevice {
+public:
+    CVideoDevice();
+    ~CVideoDevice();
+    CVideoDevice(const CVideoDevice&) = delete;
+    CVideoDevice& operator=(const CVideoDevice&) = delete;
+
+    // Tests hand in their own adapters; by default the system's are probed on Initialize.
+    void SetAdapterSource(std::unique_ptr<gpu::IAdapterSource> source);
+    // The folder video.ini lives in (the working directory unless set).
+    void SetSettingsPath(const std::string& path) { settingsPath_ = path; }
+
+    // ---- set-up and settings -------------------------------------------------------------
+    HRESULT Initialize();
+    void ReadSettings();
+    void WriteSettings();
+    void DefaultSettings();
+    void SelectMode(int width, int height, int bitCount, int multisampleType);
+    void NextMode(ModeChoice& mode) const;
+    void PreviousMode(ModeChoice& mode) const;
+    int CreateDevice(platform::Window* window);
+    int Reset(platform::Window* window);
+    HRESULT TestCooperativeLevel() const;
+    void ApplyBrightness();
+    void Release();
+    HRESULT ShowError(HRESULT code);
+
+    VideoSettings& Settings() { return settings_; }
+    const VideoSettings& Settings() const { return settings_; }
+    int AdapterCount() const { return adapterCount_; }
+    int SelectedAdapter() const { return selectedAdapter_; }
+    const AdapterRecord& Adapter(int index) const { return adapters_[index]; }
+    const gpu::DisplayMode& DesktopMode() const { return desktopMode_; }
+    const gpu::PresentParameters& PresentParameters() const { return presentParameters_; }
+    int PresentParity() const { return presentParity_; }
+    bool HasDirect3D() const { return direct3D_ != nullptr; }
+    gpu::Device* Device() { return device_.get(); }
+    bool HasDevice() const { return device_ != nullptr; }
+
+    // ---- per-frame and state wrappers ----------------------------------------------------
+    HRESULT Clear(DWORD flags, D3DCOLOR color, float z = 1.0f, DWORD stencil = 0);
+    HRESULT BeginScene();
+    HRESULT EndScene();
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    DWORD GetRenderState(D3DRENDERSTATETYPE state) const;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    HRESULT SetTexture(DWORD stage, gpu::Texture* texture);
+    HRESULT SetStream(DWORD fvf, gpu::VertexBuffer* buffer, uint32_t stride);
+    HRESULT SetIndices(gpu::IndexBuffer* buffer);
+    void GetViewport(int& x, int& y, int& width, int& height) const;
+    HRESULT SetViewport(int x, int y, int width, int height);
+    HRESULT SetRenderTargets(gpu::Surface* target, gpu::Surface* depthStencil);
+    gpu::Surface* GetRenderTarget();      // new reference
+    gpu::Surface* GetDepthStencil();      // new reference
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount);
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t vertexCount,
+                                 uint32_t startIndex, uint32_t primitiveCount);
+    HRESULT Present();
+    HRESULT PresentIfOdd();
+
+    // ---- transforms ----------------------------------------------------------------------
+    void SetWorld(const Matrix& m);
+    void SetView(const Matrix& m);
+    void SetProjection(const Matrix& m);
+    Matrix GetWorld() const { return world_; }
+    Matrix GetView() const { return view_; }
+    Matrix GetInverseView() const { return inverseView_; }
+    Matrix GetProjection() const { return projection_; }
+    Matrix GetWorldViewProjection() const { return worldViewProjection_; }
+    const Frustum& ViewFrustum() const { return frustum_; }
+    bool BoxInFrustum(const Vec3 corners[8]) const { return frustum_.BoxInside(corners); }
+
+    // ---- resources -----------------------------------------------------------------------
+    gpu::VertexBuffer* CreateVertexBuffer(uint32_t count, uint32_t stride, DWORD fvf);
+    void* LockVertexBuffer(gpu::VertexBuffer* buffer);
+    void UnlockVertexBuffer(gpu::VertexBuffer* buffer);
+    void ReleaseBuffer(gpu::VertexBuffer*& buffer);
+    gpu::IndexBuffer* CreateIndexBuffer(uint32_t count);
+    uint16_t* LockIndexBuffer(gpu::IndexBuffer* buffer);
+    void UnlockIndexBuffer(gpu::IndexBuffer* buffer);
+    void ReleaseBuffer(gpu::IndexBuffer*& buffer);
+    // Kinds 0, 1, 3 and 7; other kinds fail with E_FAIL.
+    HRESULT CreateTexture(int kind, int width, int height, D3DFORMAT format, gpu::Texture** texture);
+    gpu::Surface* CreateDepthSurface(int width, int height);
+    void ReleaseTexture(gpu::Texture*& texture, int kind);
+    void ReleaseSurface(gpu::Surface*& surface);
+    // Kinds 0 and 3 only: the whole level, discarding its contents.
+    void* LockTexture(gpu::Texture* texture, int level, int kind, int& pitch);
+    void UnlockTexture(gpu::Texture* texture, int level, int kind);
+    // The level's surface (cube kinds: the positive-x face), a new reference; null for volumes.
+    gpu::Surface* GetSurface(gpu::Texture* texture, int level, int kind);
+    HRESULT CopyTexture(gpu::Texture* source, int sourceKind, gpu::Texture* destination, int destinationKind);
+    HRESULT CopyBackBuffer(gpu::Texture* destination, int kind);
+
+    // ---- capabilities --------------------------------------------------------------------
+    int MaxTextureWidth() const;
+    bool TextureFormatSupported(D3DFORMAT adapterFormat, D3DFORMAT format) const;
+    bool VertexShaderSupported(int major, int minor) const;
+
+    // ---- occlusion queries ---------------------------------------------------------------
+    int CreateQuery();
+    void BeginQuery(int index);
+    void EndQuery(int index);
+    uint32_t QueryResult(int index);
+    void RecreateQueries();
+
+    // ---- editor shapes -------------------------------------------------------------------
+    void DrawSphere(float x, float y, float z, float radius, D3DCOLOR colour);
+    void DrawSphereBand(float x, float y, float z, float fromDegrees, float toDegrees, const Matrix& world,
+                        D3DCOLOR colour);
+    void DrawScreenLine(float x1, float y1, float x2, float y2, D3DCOLOR colour);
+    void DrawScreenRect(float x, float y, float width, float height, D3DCOLOR colour);
+    void DrawScreenBox(float x, float y, float width, float height, float angleDegrees, D3DCOLOR colour);
+    void DrawCircle(float x, float y, float z, float radius, int plane, D3DCOLOR nearColour, D3DCOLOR farColour,
+                    bool depthColoured);
+
+private:
+    void FillPresentParameters(platform::Window* window);
+    void ApplySafeMode();
+    void SetRamp(int brightness);
+    std::string SettingsFile() const;
+    void UpdateWorldViewProjection();
+
+    std::vector<gpu::Query*> queries_;
+    VideoSettings settings_;
+    AdapterRecord adapters_[kMaxAdapters];
+    int adapterCount_ = 0;
+    int selectedAdapter_ = 0;
+    std::unique_ptr<gpu::IAdapterSource> direct3D_;
+    std::unique_ptr<gpu::IAdapterSource> injectedSource_;
+    std::unique_ptr<gpu::Device> device_;
+    gpu::DisplayMode desktopMode_;
+    gpu::PresentParameters presentParameters_;
+    int presentParity_ = 0;
+    Matrix world_ = Matrix::Identity();
+    Matrix view_ = Matrix::Identity();
+    Matrix inverseView_ = Matrix::Identity();
+    Matrix projection_ = Matrix::Identity();
+    Matrix worldViewProjection_ = Matrix::Identity();
+    Frustum frustum_;
+    EditorShapes shapes_;
+    std::string settingsPath_;
+};
+
+extern CVideoDevice g_VideoDevice;

@@ -1,0 +1,104 @@
+#pragma once
+// The editors' application base: it owns the main window, the message loop, frame timing and
+// the per-frame calling order, device loss and restoration, and orderly shutdown. The editors
+// override the virtual operations; the engine objects it drives are the global instances.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "platform/EventPump.h"
+
+namespace platform {
+class Window;
+}
+
+class ICore {
+public:
+    static constexpr int kSecondTimerId = 7;
+    static constexpr int kWindowWidth = 800;
+    static constexpr int kWindowHeight = 600;
+
+    // The seven values handed to the scene's pointer handler each frame.
+    enum PointerValue {
+        kPointerNormalX,
+        kPointerNormalY,
+        kPointerPixelX,
+        kPointerPixelY,
+        kScreenWidth,
+        kScreenHeight,
+        kPointerExtra,
+        kPointerValueCount
+    };
+
+    ICore();
+    virtual ~ICore();
+    ICore(const ICore&) = delete;
+    ICore& operator=(const ICore&) = delete;
+
+    // The one instance alive, reached by the message handler.
+    static ICore* Instance() { return instance_; }
+
+    // ---- virtual operations, in their fixed order -----------------------------------------
+    virtual int WindowProc(const platform::Event& event);
+    virtual void SaveSettings(FILE* stream);
+    virtual void LoadSettings(FILE* stream);
+    virtual void Init();
+    virtual void SetupDevice();
+    virtual void SetupRenderStates();
+    virtual void LoadContent();
+    virtual int Run();
+    virtual void OnDeviceLost();
+    virtual void RestoreDevice();
+    virtual void OnDeviceRestored();
+    virtual void Frame();
+    virtual void ProcessKeys();
+    virtual void ProcessPointer();
+    virtual void ProcessCommands();
+    virtual void RefreshLabels();
+    virtual void Update(float elapsedMilliseconds);
+    virtual void Render();
+    virtual void OnDestroy();
+    virtual void ReleaseDevice();
+
+    // Handles one message as the window procedure did; every message ends in WindowProc.
+    int HandleMessage(const platform::Event& event);
+    // Closes the window: shutdown runs once and the quit message is posted.
+    void DestroyWindow();
+
+    bool LoopRunning() const { return loopRunning_; }
+    bool Activated() const { return activated_; }
+    float FramesPerSecond() const { return framesPerSecond_; }
+    float FrameCounter() const { return frameCounter_; }
+    const float* Pointer() const { return pointer_; }
+    bool PointerFrozen() const { return pointerFrozen_; }
+    void SetPointerFrozen(bool frozen) { pointerFrozen_ = frozen; }
+    float LastFrameTime() const { return lastFrameTime_; }
+    platform::Window* MainWindow() const { return window_.get(); }
+    // Elapsed milliseconds handed to the last Update (for tests and overlays).
+    float LastElapsedMilliseconds() const { return lastElapsed_; }
+
+protected:
+    bool loopRunning_ = false;
+    bool activated_ = false;
+    float framesPerSecond_ = 0.0f;
+    float frameCounter_ = 0.0f;
+    float pointer_[kPointerValueCount] = {0.3125f, 0.41666666f, 200.0f, 200.0f, 640.0f, 480.0f, 0.0f};
+    bool pointerFrozen_ = false;
+    std::unique_ptr<platform::Window> window_;
+    float lastFrameTime_ = 0.0f;
+
+private:
+    void OnActivate();
+    void OnMouseMove(int x, int y);
+    void OnTimer(int timerId);
+    void Shutdown();
+    void TakeBackBufferSize();
+    // Elapsed milliseconds since the last frame; a timer wrap gives 0.
+    float TakeElapsedMilliseconds();
+
+    static ICore* instance_;
+    int timerToken_ = 0;
+    bool destroyed_ = false;
+    float lastElapsed_ = 0.0f;
+};

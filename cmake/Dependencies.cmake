@@ -1,0 +1,6 @@
+# Every outside library comes from a Debian package (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+find_package(X11 REQUIRED)
+find_package(Threads REQUIRED)

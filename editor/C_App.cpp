@@ -1,0 +1,15 @@
+#include "editor/C_App.h"
+
+#include "app/CVideoDevice.h"
+#include "app/EditorRenderStates.h"
+
+void C_App::SetupRenderStates() { SetEditorRenderStates(g_VideoDevice, kHorizontalFov, kVerticalFov); }
+
+void C_App::Render()
+{
+    g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DColorXrgb(0, 0, 0), 1.0f, 0);
+    g_VideoDevice.BeginScene();
+    g_VideoDevice.EndScene();
+    g_VideoDevice.Present();
+    frameCounter_ += 1.0f;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The scene editor application.
+
+#include "app/ICore.h"
+
+class C_App : public ICore {
+public:
+    // Horizontal and vertical fields of view of the editor's 3D view (53.3° and 40°).
+    static constexpr float kHorizontalFov = 0.9308423f;
+    static constexpr float kVerticalFov = 0.6981317f;
+
+    void SetupRenderStates() override;
+    void Render() override;
+};
