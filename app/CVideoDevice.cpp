@@ -346,7 +346,7 @@ HRESULT CVideoDevice::TestCooperativeLevel() const
     return device_ ? device_->TestCooperativeLevel() : D3DERR_DEVICELOST;
 }
 
-void CVideoDevice::SetRamp(int brightness)
+gpu::GammaRamp CVideoDevice::BrightnessRamp(int brightness)
 {
     gpu::GammaRamp ramp;
     for (int i = 0; i < 256; ++i) {
@@ -354,13 +354,16 @@ void CVideoDevice::SetRamp(int brightness)
         if (brightness <= 100) {
             value = uint16_t((2 * brightness + 56) * i);
         } else {
+            // Brighter settings lift the dark end; the top stays at 65355.
             int k = int(256.0 - double(brightness - 100) * 1.5);
             value = uint16_t(65355 - (255 - i) * k);
         }
         ramp.red[i] = ramp.green[i] = ramp.blue[i] = value;
     }
-    device_->SetGammaRamp(ramp);
+    return ramp;
 }
+
+void CVideoDevice::SetRamp(int brightness) { device_->SetGammaRamp(BrightnessRamp(brightness)); }
 
 void CVideoDevice::ApplyBrightness()
 {

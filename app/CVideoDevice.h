@@ -66,6 +66,8 @@ public:
     void ApplyBrightness();
     void Release();
     HRESULT ShowError(HRESULT code);
+    // The gamma ramp for a brightness (100 = neutral).
+    static gpu::GammaRamp BrightnessRamp(int brightness);
 
     VideoSettings& Settings() { return settings_; }
     const VideoSettings& Settings() const { return settings_; }

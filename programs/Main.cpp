@@ -22,7 +22,7 @@ int StartApplication(int, char**)
     application.Run();
     return 0;
 }
-#else
+#elif MORVEL_RUN_MODE == 2 || MORVEL_RUN_MODE == 3
 int StartApplication(int, char** argv)
 {
     std::fprintf(stderr, "%s: the screen-saver shell is not part of this build yet\n", argv[0]);
@@ -35,7 +35,7 @@ int StartApplication(int, char** argv)
 int main(int argc, char** argv)
 {
     ApplicationMain applications[kRunModeCount] = {};
-#if MORVEL_RUN_MODE >= 0 && MORVEL_RUN_MODE < kRunModeCount
+#if MORVEL_RUN_MODE >= 0 && MORVEL_RUN_MODE <= 3
     applications[MORVEL_RUN_MODE] = StartApplication;
 #endif
     return RunEntryPoint(MORVEL_RUN_MODE, argc, argv, applications);

@@ -1,0 +1,57 @@
+#pragma once
+// The engine's keyboard and mouse, read once a frame from the input source in use and then asked
+// by key code: the buffered keyboard for presses and typed characters, the keyboard state for
+// held keys, and the mouse's movement since the previous frame.
+
+#include <array>
+#include <cstddef>
+
+#include "platform/InputSource.h"
+
+class CInput {
+public:
+    static constexpr int kEventBufferSize = 16;
+    // Key() modes.
+    static constexpr int kPressed = 1;  // went down during the last read
+    static constexpr int kHeld = 2;     // is down now
+
+    // Creates and acquires the keyboard and the mouse. On failure shows which step failed and
+    // returns false; the devices created before it stay.
+    bool Initialize(bool exclusiveMouse);
+    void Release();
+
+    void SetKeyboardAcquired(bool acquired);
+    void SetMouseAcquired(bool acquired);
+
+    // Once a frame: take the keyboard's buffered events and state, and the mouse's state.
+    void ReadKeyboard();
+    void ReadMouse();
+
+    float MouseDeltaX() const;
+    float MouseDeltaY() const;
+    float MouseWheel() const;
+    bool MouseButton(int index) const;  // 0 left, 1 right, 2 middle, 3 extra
+
+    bool Key(int keyCode, int mode) const;
+    // The character typed by the first event of the last read, or -1.
+    int KeyChar() const;
+
+    bool KeyboardExists() const { return keyboardExists_; }
+    bool MouseExists() const { return mouseExists_; }
+    int EventCount() const { return eventCount_; }
+    const platform::KeyEvent& Event(int index) const { return events_[size_t(index)]; }
+
+private:
+    bool Fail(const char* step);
+    bool ShiftHeld() const;
+
+    platform::IInputSource* source_ = nullptr;
+    platform::KeyboardState keyState_{};
+    int eventCount_ = 0;
+    std::array<platform::KeyEvent, kEventBufferSize> events_{};
+    platform::MouseState mouse_{};
+    bool keyboardExists_ = false;
+    bool mouseExists_ = false;
+};
+
+extern CInput g_Input;
