@@ -1,5 +1,12 @@
 # Build conventions shared by every target.
 
+option(MORVEL_FUZZ "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
+if(MORVEL_FUZZ)
+  # Everything the fuzzers reach is instrumented.
+  add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 set(MORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter -Wno-format-zero-length)
 
 # morvel_library(<folder> [DEPENDS libs...] [PRIVATE_DEPENDS libs...])
@@ -57,4 +64,46 @@ function(morvel_test_suite folder)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300)
+endfunction()
+
+# morvel_tool(<name> DEPENDS libs...): a command-line program from tools/<name>/*.cpp.
+# Nothing is built until the folder has sources.
+function(morvel_tool name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${MORVEL_WARNINGS})
+  set(deps)
+  foreach(dep ${ARG_DEPENDS})
+    list(APPEND deps morvel_${dep})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${deps})
+endfunction()
+
+# morvel_fuzz_target(<name> DEPENDS libs...): tests/fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
+# With MORVEL_FUZZ (a clang build, scripts/fuzz) it becomes a libFuzzer program with ASan and
+# UBSan; otherwise it replays its corpus tests/fuzz/corpus/<name>/ as an ordinary test.
+function(morvel_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set(source ${CMAKE_SOURCE_DIR}/tests/fuzz/${name}.cpp)
+  if(NOT EXISTS ${source})
+    return()
+  endif()
+  set(deps)
+  foreach(dep ${ARG_DEPENDS})
+    list(APPEND deps morvel_${dep})
+  endforeach()
+  if(MORVEL_FUZZ)
+    add_executable(fuzz_${name} ${source})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(fuzz_${name} ${source} ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    add_test(NAME fuzz.${name}.corpus
+             COMMAND fuzz_${name} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  endif()
+  target_link_libraries(fuzz_${name} PRIVATE ${deps})
 endfunction()
