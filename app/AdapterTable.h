@@ -19,6 +19,7 @@ struct VideoMode {
     int width = 0;
     int height = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
+    bool operator==(const VideoMode&) const = default;
 };
 
 // A mode as the options panel steps through it.

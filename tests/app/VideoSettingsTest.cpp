@@ -37,11 +37,6 @@ protected:
     CVideoDevice video;
 };
 
-bool operator==(const VideoMode& a, const VideoMode& b)
-{
-    return a.width == b.width && a.height == b.height && a.format == b.format;
-}
-
 TEST_F(VideoSettingsTest, ModesAreFilteredToFourThreeAndFiveFourWithSixteenBitFirst)
 {
     InitializeWith({{1920, 1200, D3DFMT_X8R8G8B8, 60},
