@@ -107,7 +107,8 @@ bool Translate(const SDL_Event& in, Event& out)
     case SDL_MOUSEWHEEL:
         out.type = EventType::MouseWheel;
         out.windowId = in.wheel.windowID;
-        out.y = in.wheel.y * 120;
+        // Natural scrolling flips SDL's sign; DirectInput reports the physical direction.
+        out.y = in.wheel.y * 120 * (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
