@@ -9,6 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
+# Job control, so the program starts with default signal handling: a plain background job of a
+# script has SIGINT ignored, and a program rightly keeps ignoring what its parent ignored.
+set -m
 SDL_VIDEODRIVER=offscreen CI=true "$program" &
 pid=$!
 # video.ini appears during start-up (the defaults are written at once); give the loop time to run.
