@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the editor on a virtual X display and checks its window: title "Morvel", 800 x 600 in
+# windowed mode, covering the screen in full-screen mode; then closes it with SIGTERM.
+set -euo pipefail
+program=$1
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIP: xvfb-run or xdotool missing"; exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+check_window() {
+  local fullscreen=$1 expected=$2
+  printf 'FullScreen=%s\nWidth=800\nHeigth=600\nBitCount=32\nZBuffer_Depth=24\nMultiSampleType=0\nBrightness=100\n' \
+    "$fullscreen" > video.ini
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -m
+    unset CI
+    "$0" &
+    pid=$!
+    for _ in $(seq 1 100); do
+      id=$(xdotool search --name "^Morvel$" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
+      sleep 0.1
+    done
+    [ -n "${id:-}" ] || { echo "FAIL: no window named Morvel"; kill -TERM $pid; exit 1; }
+    sleep 1
+    geometry=$(xdotool getwindowgeometry "$id" | sed -n "s/.*Geometry: //p")
+    kill -TERM $pid
+    wait $pid
+    [ "$geometry" = "$1" ] || { echo "FAIL: geometry $geometry, expected $1"; exit 1; }
+    echo "window Morvel is $geometry"
+  ' "$program" "$expected"
+}
+
+check_window 0 800x600
+check_window 1 1280x1024
+[ "$(tail -n 1 Log.txt)" = "Log finished" ] || { echo "FAIL: log not finished"; exit 1; }
