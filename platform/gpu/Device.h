@@ -137,6 +137,17 @@ public:
     void WindowToBackBuffer(int windowX, int windowY, int& x, int& y) const;
 
     // ---- programs of the caller's (effects) ----------------------------------------------
+    // GLSL 330 sources compiled into a program (ProgramInterface.h: attribute slots, the
+    // uniforms the device fills, samplers). 0 with the compiler's log in `error` on failure.
+    // The device deletes what is left of its programs when it goes away.
+    uint32_t CreateProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string* error);
+    void DeleteProgram(uint32_t program);
+    // Uniforms by name: `count` elements of `components` floats or ints (1..4), or of 4x4
+    // matrices given row-major as everywhere in the device. False when the program has no such
+    // uniform (the compiler drops unused ones).
+    bool SetProgramFloats(uint32_t program, const std::string& name, const float* values, int components, int count = 1);
+    bool SetProgramInts(uint32_t program, const std::string& name, const int* values, int components, int count = 1);
+    bool SetProgramMatrices(uint32_t program, const std::string& name, const float* rowMajor, int count = 1);
     // While a program is set, draws use it instead of the fixed-function emulation; states,
     // textures and samplers still apply. The device uploads its transforms to the program's
     // "uWorldViewProj" uniform when it has one. Zero returns to the fixed-function programs.
@@ -147,8 +158,15 @@ public:
 
 private:
     friend class Resource;
+    friend class Surface;
+    friend class Texture;
+    friend class VertexBuffer;
+    friend class IndexBuffer;
+    friend class Query;
     struct Impl;
     Device();
+    // Direct3D 9's default states, with the back buffer and its depth surface as targets.
+    void ResetStates();
     void Track(Resource* resource);
     void Untrack(Resource* resource);
 

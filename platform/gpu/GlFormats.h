@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/gpu/D3D9Types.h"
+#include "platform/gpu/ProgramInterface.h"
 
 namespace gpu::gl {
 
@@ -40,15 +41,15 @@ struct DepthFormatInfo {
 };
 bool FindDepthFormat(D3DFORMAT format, DepthFormatInfo& info);
 
-// Attribute slots every program shares; the values mirror ProgramInterface.h.
-constexpr GLuint kAttribPosition = 0;
-constexpr GLuint kAttribDiffuse = 1;
-constexpr GLuint kAttribSpecular = 2;
-constexpr GLuint kAttribNormal = 3;
-constexpr GLuint kAttribPointSize = 4;
-constexpr GLuint kAttribTexCoord0 = 5;  // sets 0..7 at 5..12
-constexpr GLuint kAttribBlendWeights = 13;
-constexpr GLuint kAttribBlendIndices = 14;
+// Attribute slots every program shares (ProgramInterface.h tells callers' programs).
+constexpr GLuint kAttribPosition = kAttributePosition;
+constexpr GLuint kAttribDiffuse = kAttributeDiffuse;
+constexpr GLuint kAttribSpecular = kAttributeSpecular;
+constexpr GLuint kAttribNormal = kAttributeNormal;
+constexpr GLuint kAttribPointSize = kAttributePointSize;
+constexpr GLuint kAttribTexCoord0 = kAttributeTexCoord0;
+constexpr GLuint kAttribBlendWeights = kAttributeBlendWeights;
+constexpr GLuint kAttribBlendIndices = kAttributeBlendIndices;
 
 struct VertexLayout {
     bool valid = false;

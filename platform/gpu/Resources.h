@@ -70,6 +70,7 @@ private:
     friend class Texture;
     enum class Kind { TextureLevel, DepthStencil, BackBuffer };
     Surface(Device* device, Kind kind, int width, int height, D3DFORMAT format);
+    ~Surface() override;
     void FreeDeviceObjects() override;
     Kind kind_;
     int width_;
@@ -100,7 +101,10 @@ public:
 
 private:
     friend class Device;
+    friend class Surface;
     Texture(Device* device, const TextureDesc& desc);
+    // Creates the GL texture with every level of the chain; false when GL refuses.
+    bool Allocate();
     void FreeDeviceObjects() override;
     TextureDesc desc_;
     uint32_t name_ = 0;
