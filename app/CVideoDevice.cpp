@@ -50,12 +50,7 @@ CVideoDevice::CVideoDevice() = default;
 CVideoDevice::~CVideoDevice()
 {
     // The device goes with its GL context; resources still held elsewhere become inert.
-    for (gpu::Query*& query : queries_) {
-        if (query) {
-            query->Release();
-            query = nullptr;
-        }
-    }
+    ReleaseQueries();
     shapes_.Release(*this);
 }
 
@@ -314,12 +309,7 @@ int CVideoDevice::CreateDevice(platform::Window* window)
 
 int CVideoDevice::Reset(platform::Window* window)
 {
-    for (gpu::Query*& query : queries_) {
-        if (query) {
-            query->Release();
-            query = nullptr;
-        }
-    }
+    ReleaseQueries();
     presentParity_ = 0;
     if (!device_) {
         return 2;
@@ -376,12 +366,7 @@ void CVideoDevice::Release()
 {
     if (device_) {
         SetRamp(100);
-        for (gpu::Query*& query : queries_) {
-            if (query) {
-                query->Release();
-                query = nullptr;
-            }
-        }
+        ReleaseQueries();
         shapes_.Release(*this);
         device_.reset();
     }
@@ -795,13 +780,21 @@ uint32_t CVideoDevice::QueryResult(int index)
     return pixels;
 }
 
-void CVideoDevice::RecreateQueries()
+void CVideoDevice::ReleaseQueries()
 {
+    // Entries stay in the list so that indices callers hold keep their meaning.
     for (gpu::Query*& query : queries_) {
         if (query) {
             query->Release();
             query = nullptr;
         }
+    }
+}
+
+void CVideoDevice::RecreateQueries()
+{
+    ReleaseQueries();
+    for (gpu::Query*& query : queries_) {
         if (device_) {
             device_->CreateQuery(&query);
         }

@@ -162,6 +162,7 @@ public:
 private:
     void FillPresentParameters(platform::Window* window);
     void ApplySafeMode();
+    void ReleaseQueries();
     void SetRamp(int brightness);
     std::string SettingsFile() const;
     void UpdateWorldViewProjection();
