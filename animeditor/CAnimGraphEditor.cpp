@@ -2,6 +2,14 @@
 
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "nodes/NodeFactories.h"
+#include "scene/TScene.h"
+
+CAnimGraphEditor::CAnimGraphEditor() : sceneClient_(g_Scene)
+{
+    InitNodeTypes();
+    AddFrameClient(&sceneClient_);
+}
 
 void CAnimGraphEditor::SetupRenderStates() { SetEditorRenderStates(g_VideoDevice, kHorizontalFov, kVerticalFov); }
 

@@ -2,6 +2,7 @@
 // The animation-graph editor application.
 
 #include "app/ICore.h"
+#include "scene/TSceneFrameClient.h"
 
 class CAnimGraphEditor : public ICore {
 public:
@@ -9,6 +10,11 @@ public:
     static constexpr float kHorizontalFov = 0.70685834f;
     static constexpr float kVerticalFov = 0.57595867f;
 
+    CAnimGraphEditor();
+
     void SetupRenderStates() override;
     void Render() override;
+
+private:
+    TSceneFrameClient sceneClient_;
 };

@@ -72,6 +72,8 @@ void ICore::SetupDevice()
     pointer_[kPointerPixelY] = 0.2f * pointer_[kScreenHeight];
     pointer_[kPointerNormalX] = pointer_[kPointerPixelX] / pointer_[kScreenWidth];
     pointer_[kPointerNormalY] = pointer_[kPointerPixelY] / pointer_[kScreenHeight];
+
+    ForEachClient([](IFrameClient& c) { c.OnDeviceCreated(); });
 }
 
 void ICore::TakeBackBufferSize()
@@ -86,6 +88,7 @@ int ICore::Run()
     SetupDevice();
     SetupRenderStates();
     LoadContent();
+    ForEachClient([](IFrameClient& c) { c.OnSetup(); });
     g_Input.Initialize(false);
     lastFrameTime_ = float(platform::TimeGetTime());
 
@@ -133,7 +136,9 @@ void ICore::Frame()
     }
     g_Input.ReadMouse();
     g_Input.ReadKeyboard();
+    ForEachClient([this](IFrameClient& c) { c.OnPointer(pointer_); });
     ProcessPointer();
+    ForEachClient([](IFrameClient& c) { c.OnKeys(); });
     ProcessKeys();
     ProcessCommands();
     RefreshLabels();
@@ -156,6 +161,7 @@ void ICore::Frame()
 
     float elapsed = TakeElapsedMilliseconds();
     lastElapsed_ = elapsed;
+    ForEachClient([elapsed](IFrameClient& c) { c.OnTimeElapsed(elapsed * 0.001f); });
     Update(elapsed);
     Render();
 }
@@ -163,17 +169,20 @@ void ICore::Frame()
 void ICore::RestoreDevice()
 {
     g_Log.Write("Restoring device.");
+    ForEachClient([](IFrameClient& c) { c.OnDeviceLost(); });
     g_Input.Release();
     g_VideoDevice.Reset(window_.get());
     g_Input.Initialize(false);
     SetupRenderStates();
     g_VideoDevice.RecreateQueries();
+    ForEachClient([](IFrameClient& c) { c.OnDeviceReset(); });
     OnDeviceRestored();
 
     // The pointer keeps its place on the screen whatever the new size.
     TakeBackBufferSize();
     pointer_[kPointerPixelX] = pointer_[kPointerNormalX] * pointer_[kScreenWidth];
     pointer_[kPointerPixelY] = pointer_[kPointerNormalY] * pointer_[kScreenHeight];
+    ForEachClient([](IFrameClient& c) { c.OnDeviceCreated(); });
 
     g_Log.Write("Restore state to complete.");
     g_Log.Write("");
@@ -256,6 +265,7 @@ void ICore::Shutdown()
     }
     g_VideoDevice.WriteSettings();
     OnDestroy();
+    ForEachClient([](IFrameClient& c) { c.OnShutdown(); });
     ReleaseDevice();
     g_Input.Release();
     platform::PostQuit(0);

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "app/IFrameClient.h"
 #include "platform/EventPump.h"
 
 namespace platform {
@@ -65,6 +67,8 @@ public:
     int HandleMessage(const platform::Event& event);
     // Closes the window: shutdown runs once and the quit message is posted.
     void DestroyWindow();
+    // Engine subsystems the frame drives, called in the order added; not owned.
+    void AddFrameClient(IFrameClient* client) { clients_.push_back(client); }
 
     bool LoopRunning() const { return loopRunning_; }
     bool Activated() const { return activated_; }
@@ -97,7 +101,16 @@ private:
     // Elapsed milliseconds since the last frame; a timer wrap gives 0.
     float TakeElapsedMilliseconds();
 
+    template <typename Call>
+    void ForEachClient(Call call)
+    {
+        for (IFrameClient* client : clients_) {
+            call(*client);
+        }
+    }
+
     static ICore* instance_;
+    std::vector<IFrameClient*> clients_;
     int timerToken_ = 0;
     bool destroyed_ = false;
     float lastElapsed_ = 0.0f;

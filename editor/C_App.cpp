@@ -2,6 +2,14 @@
 
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "nodes/NodeFactories.h"
+#include "scene/TScene.h"
+
+C_App::C_App() : sceneClient_(g_Scene)
+{
+    InitNodeTypes();
+    AddFrameClient(&sceneClient_);
+}
 
 void C_App::SetupRenderStates() { SetEditorRenderStates(g_VideoDevice, kHorizontalFov, kVerticalFov); }
 
@@ -9,6 +17,7 @@ void C_App::Render()
 {
     g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DColorXrgb(0, 0, 0), 1.0f, 0);
     g_VideoDevice.BeginScene();
+    g_Scene.Render(true);
     g_VideoDevice.EndScene();
     g_VideoDevice.Present();
     frameCounter_ += 1.0f;

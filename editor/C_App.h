@@ -2,6 +2,7 @@
 // The scene editor application.
 
 #include "app/ICore.h"
+#include "scene/TSceneFrameClient.h"
 
 class C_App : public ICore {
 public:
@@ -9,6 +10,11 @@ public:
     static constexpr float kHorizontalFov = 0.9308423f;
     static constexpr float kVerticalFov = 0.6981317f;
 
+    C_App();
+
     void SetupRenderStates() override;
     void Render() override;
+
+private:
+    TSceneFrameClient sceneClient_;
 };

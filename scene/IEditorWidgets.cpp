@@ -1,0 +1,3 @@
+#include "scene/IEditorWidgets.h"
+
+IEditorWidgets* g_EditorWidgets = nullptr;
