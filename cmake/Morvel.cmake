@@ -66,10 +66,10 @@ function(morvel_test_suite folder)
     PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300)
 endfunction()
 
-# morvel_tool(<name> DEPENDS libs...): a command-line program from tools/<name>/*.cpp.
-# Nothing is built until the folder has sources.
+# morvel_tool(<name> DEPENDS libs... [LIBRARIES outside libraries...]): a command-line program
+# from tools/<name>/*.cpp. Nothing is built until the folder has sources.
 function(morvel_tool name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBRARIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -80,7 +80,7 @@ function(morvel_tool name)
   foreach(dep ${ARG_DEPENDS})
     list(APPEND deps morvel_${dep})
   endforeach()
-  target_link_libraries(${name} PRIVATE ${deps})
+  target_link_libraries(${name} PRIVATE ${deps} ${ARG_LIBRARIES})
 endfunction()
 
 # morvel_fuzz_target(<name> DEPENDS libs...): tests/fuzz/<name>.cpp defines LLVMFuzzerTestOneInput.
