@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/CLog.h"
 #include "app/VideoErrors.h"
@@ -715,6 +716,52 @@ HRESULT CVideoDevice::CopyBackBuffer(gpu::Texture* destination, int kind)
         target->Release();
     }
     return result;
+}
+
+HRESULT CVideoDevice::LoadTexture(const std::string& file, int width, int height, D3DFORMAT format, int mipLevels,
+                                  gpu::Texture** texture, int* kind)
+{
+    *texture = nullptr;
+    FILE* stream = platform::OpenFile(file, "rb");
+    if (!stream) {
+        return E_FAIL;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    bool failed = std::ferror(stream) != 0;
+    std::fclose(stream);
+    if (failed) {
+        return E_FAIL;
+    }
+    return LoadTextureFromMemory(bytes.data(), bytes.size(), width, height, format, mipLevels, texture, kind);
+}
+
+HRESULT CVideoDevice::LoadTextureFromMemory(const void* data, size_t size, int width, int height, D3DFORMAT format,
+                                            int mipLevels, gpu::Texture** texture, int* kind)
+{
+    *texture = nullptr;
+    if (!device_ || !textureCodec_ || !data || size == 0) {
+        return E_FAIL;
+    }
+    int madeKind = kKindTexture;
+    HRESULT result = textureCodec_->Load(*device_, static_cast<const uint8_t*>(data), size, width, height, format,
+                                         mipLevels, texture, &madeKind);
+    if (kind) {
+        *kind = madeKind;
+    }
+    return result;
+}
+
+HRESULT CVideoDevice::SaveTexture(const std::string& file, gpu::Texture* texture, int kind)
+{
+    if (!device_ || !textureCodec_ || !texture || kind == kKindDepthSurface) {
+        return E_FAIL;
+    }
+    return textureCodec_->Save(*device_, file, texture, kind);
 }
 
 // ---- capabilities ------------------------------------------------------------------------

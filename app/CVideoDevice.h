@@ -29,6 +29,18 @@ enum ResourceKind : int {
     kKindCubeRenderTarget = 7,
 };
 
+// Image files are decoded by the media library, which builds on this one: it hands its codec
+// to the video device before any texture is loaded.
+class ITextureCodec {
+public:
+    virtual ~ITextureCodec() = default;
+    // width and height 0 keep the image's size, D3DFMT_UNKNOWN its format, mipLevels 0 asks for
+    // a full chain. `kind` receives the resource kind the image makes (0, 1 or 2).
+    virtual HRESULT Load(gpu::Device& device, const uint8_t* data, size_t size, int width, int height,
+                         D3DFORMAT format, int mipLevels, gpu::Texture** texture, int* kind) = 0;
+    virtual HRESULT Save(gpu::Device& device, const std::string& file, gpu::Texture* texture, int kind) = 0;
+};
+
 struct VideoSettings {
     int width = 0;
     int height = 0;
@@ -136,6 +148,17 @@ public:
     gpu::Surface* GetSurface(gpu::Texture* texture, int level, int kind);
     HRESULT CopyTexture(gpu::Texture* source, int sourceKind, gpu::Texture* destination, int destinationKind);
     HRESULT CopyBackBuffer(gpu::Texture* destination, int kind);
+    // Textures from image files (managed pool, default filters): a volume image makes a volume
+    // texture (kind 2), a cube image a cube texture (kind 1), anything else kind 0. Sizes of 0
+    // keep the image's, D3DFMT_UNKNOWN its format, mipLevels 0 gives a full chain.
+    HRESULT LoadTexture(const std::string& file, int width, int height, D3DFORMAT format, int mipLevels,
+                        gpu::Texture** texture, int* kind);
+    HRESULT LoadTextureFromMemory(const void* data, size_t size, int width, int height, D3DFORMAT format,
+                                  int mipLevels, gpu::Texture** texture, int* kind);
+    // Writes a DDS file: kinds 0, 1, 3 and 7 as textures, 2 as a volume. Depth surfaces (kind 5)
+    // cannot be read back and fail.
+    HRESULT SaveTexture(const std::string& file, gpu::Texture* texture, int kind);
+    static void SetTextureCodec(ITextureCodec* codec) { textureCodec_ = codec; }
 
     // ---- capabilities --------------------------------------------------------------------
     int MaxTextureWidth() const;
@@ -186,6 +209,8 @@ private:
     Frustum frustum_;
     EditorShapes shapes_;
     std::string settingsPath_;
+    // Constant-initialised, so a codec handed over during static initialisation stays.
+    static inline ITextureCodec* textureCodec_ = nullptr;
 };
 
 extern CVideoDevice g_VideoDevice;

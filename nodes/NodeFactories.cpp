@@ -1,7 +1,12 @@
 #include "nodes/NodeFactories.h"
 
+#include "nodes/logic/TNode_CameraTrack.h"
 #include "nodes/logic/TNode_DualTriger.h"
+#include "nodes/logic/TNode_SaverController.h"
+#include "nodes/logic/TNode_StaticCamera.h"
 #include "nodes/logic/TNode_Triger.h"
+#include "nodes/objects/TNode_Music.h"
+#include "nodes/objects/TNode_Sound.h"
 #include "scene/TTypeRegistry.h"
 
 namespace {
@@ -20,6 +25,13 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_DualTriger::kTypeName,
          {&TNode_DualTriger::Create, &TNode_DualTriger::CopyFields, &TNode_DualTriger::Container()});
     Plug(registry, TNode_Triger::kTypeName, {&TNode_Triger::Create, &TNode_Triger::CopyFields, nullptr});
+    Plug(registry, TNode_CameraTrack::kTypeName, {&TNode_CameraTrack::Create, &TNode_CameraTrack::CopyFields, nullptr});
+    Plug(registry, TNode_StaticCamera::kTypeName,
+         {&TNode_StaticCamera::Create, &TNode_StaticCamera::CopyFields, &TNode_StaticCamera::Container()});
+    Plug(registry, TNode_SaverController::kTypeName,
+         {&TNode_SaverController::Create, &TNode_SaverController::CopyFields, nullptr});
+    Plug(registry, TNode_Music::kTypeName, {&TNode_Music::Create, &TNode_Music::CopyFields, nullptr});
+    Plug(registry, TNode_Sound::kTypeName, {&TNode_Sound::Create, &TNode_Sound::CopyFields, nullptr});
 }
 
 void InitNodeTypes()

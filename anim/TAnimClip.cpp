@@ -1,0 +1,43 @@
+#include "anim/TAnimClip.h"
+
+#include <cstdio>
+
+#include "platform/Paths.h"
+
+bool TAnimClip::ReadFile(std::string& bytes) const
+{
+    // Project files store clip folders as "\Data\Meshes\": relative to the working directory
+    // in spite of the leading separator.
+    std::string relative = path_ + name_;
+    size_t first = relative.find_first_not_of("\\/");
+    relative = first == std::string::npos ? std::string() : relative.substr(first);
+    FILE* file = platform::OpenFile(relative, "rb");
+    if (!file) {
+        return false;
+    }
+    bytes.clear();
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, got);
+    }
+    std::fclose(file);
+    return true;
+}
+
+void TAnimClip::KeyPair(float time, int count, int& k) const
+{
+    float index = frameTime_ > 0 ? time / float(frameTime_) : 0.0f;
+    int last = count - 2;
+    // Compared as floats first: a time far outside the clip must not overflow the conversion.
+    if (!(index > 0.0f)) {
+        k = 0;
+    } else if (index >= float(last)) {
+        k = last;
+    } else {
+        k = int(index);
+    }
+    if (k < 0) {
+        k = 0;
+    }
+}

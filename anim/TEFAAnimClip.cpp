@@ -1,0 +1,146 @@
+#include "anim/TEFAAnimClip.h"
+
+#include <strings.h>
+
+#include "app/CLog.h"
+#include "media/TByteReader.h"
+
+bool TEFAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
+{
+    loaded_ = false;
+    objects_.clear();
+    TByteReader in(data, size);
+    char magic[4] = {};
+    uint16_t version = 0;
+    in.Bytes(magic, 4);
+    in.Get(version);
+    if (!in.Ok() || magic[0] != 'e' || magic[1] != 'f' || magic[2] != 'a' || magic[3] != 0 || version != kVersion) {
+        return false;
+    }
+    int32_t objectCount = 0;
+    in.Get(length_);
+    in.Get(frameTime_);
+    // An object record is at least a terminator and a part count.
+    if (!in.Count(objectCount, 5)) {
+        return false;
+    }
+    objects_.resize(size_t(objectCount));
+    for (TEFAObject& object : objects_) {
+        int32_t partCount = 0;
+        in.Text(object.name);
+        if (!in.Count(partCount, 8)) {
+            break;
+        }
+        object.parts.resize(size_t(partCount));
+        for (TEFAPart& part : object.parts) {
+            int32_t frameCount = 0, vertexCount = 0;
+            in.Get(frameCount);
+            if (!in.Count(vertexCount, 0) || frameCount < 0 ||
+                uint64_t(frameCount) * (16 + uint64_t(vertexCount) * 12) > in.Remaining()) {
+                in.Fail();
+                break;
+            }
+            part.frames.resize(size_t(frameCount));
+            for (TEFAFrame& frame : part.frames) {
+                in.Get(frame.position);
+                in.Get(frame.time);
+                frame.vertices.resize(size_t(vertexCount));
+                in.Bytes(frame.vertices.data(), size_t(vertexCount) * sizeof(Vec3));
+            }
+        }
+        if (!in.Ok()) {
+            break;
+        }
+    }
+    if (!in.Ok()) {
+        objects_.clear();
+        return false;
+    }
+    loaded_ = true;
+    return true;
+}
+
+bool TEFAAnimClip::Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size)
+{
+    name_ = name;
+    path_ = path;
+    loaded_ = false;
+    std::string bytes;
+    if (!image) {
+        if (!ReadFile(bytes)) {
+            g_Log.Write("Animation clip %s%s not found", path.c_str(), name.c_str());
+            return false;
+        }
+        image = reinterpret_cast<const uint8_t*>(bytes.data());
+        size = bytes.size();
+    }
+    if (!LoadFromMemory(image, size)) {
+        g_Log.Write("Animation clip %s%s is not a valid EFA file", path.c_str(), name.c_str());
+        return false;
+    }
+    return true;
+}
+
+const TEFAPart* TEFAAnimClip::Part(int object, int part) const
+{
+    if (!loaded_ || object < 0 || object >= int(objects_.size())) {
+        return nullptr;
+    }
+    const TEFAObject& o = objects_[size_t(object)];
+    if (part < 0 || part >= int(o.parts.size()) || o.parts[size_t(part)].frames.empty()) {
+        return nullptr;
+    }
+    return &o.parts[size_t(part)];
+}
+
+void TEFAAnimClip::SampleBone(Matrix& out, float, int) const { out = Matrix::Identity(); }
+
+void TEFAAnimClip::SamplePosition(Vec3& out, float time, int object, int part) const
+{
+    out = Vec3{0.0f, 0.0f, 0.0f};
+    const TEFAPart* p = Part(object, part);
+    if (!p) {
+        return;
+    }
+    if (p->frames.size() == 1) {
+        out = p->frames[0].position;
+        return;
+    }
+    int k = 0;
+    KeyPair(time, int(p->frames.size()), k);
+    const TEFAFrame& a = p->frames[size_t(k)];
+    const TEFAFrame& b = p->frames[size_t(k) + 1];
+    float f = b.time != a.time ? (time - float(a.time)) / float(b.time - a.time) : 1.0f;
+    out = a.position + (b.position - a.position) * f;
+}
+
+void TEFAAnimClip::SampleVertex(Vec3& out, float time, int object, int part, int vertex) const
+{
+    out = Vec3{0.0f, 1.0f, 0.0f};
+    const TEFAPart* p = Part(object, part);
+    if (!p || vertex < 0 || vertex >= int(p->frames[0].vertices.size())) {
+        return;
+    }
+    if (p->frames.size() == 1) {
+        out = p->frames[0].vertices[size_t(vertex)];
+        return;
+    }
+    int k = 0;
+    KeyPair(time, int(p->frames.size()), k);
+    const TEFAFrame& a = p->frames[size_t(k)];
+    const TEFAFrame& b = p->frames[size_t(k) + 1];
+    float f = b.time != a.time ? (time - float(a.time)) / float(b.time - a.time) : 1.0f;
+    out = a.vertices[size_t(vertex)] + (b.vertices[size_t(vertex)] - a.vertices[size_t(vertex)]) * f;
+}
+
+int TEFAAnimClip::FindObject(const std::string& name) const
+{
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (strcasecmp(objects_[i].name.c_str(), name.c_str()) == 0) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void TEFAAnimClip::AdjustTechnique(std::string&) const {}

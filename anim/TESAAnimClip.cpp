@@ -1,0 +1,167 @@
+#include "anim/TESAAnimClip.h"
+
+#include "app/CLog.h"
+#include "media/TByteReader.h"
+
+namespace {
+
+constexpr size_t kPositionKeySize = 16;
+constexpr size_t kRotationKeySize = 20;
+
+bool ReadHeader(TByteReader& in, int32_t& length, int32_t& frameTime, int32_t& boneCount)
+{
+    char magic[4] = {};
+    uint16_t version = 0;
+    in.Bytes(magic, 4);
+    in.Get(version);
+    if (!in.Ok() || magic[0] != 'e' || magic[1] != 's' || magic[2] != 'a' || magic[3] != 0 ||
+        version != TESAAnimClip::kVersion) {
+        return false;
+    }
+    in.Get(length);
+    in.Get(frameTime);
+    // A bone record is at least a terminator, a link and two counts.
+    return in.Count(boneCount, 13);
+}
+
+// Where a sample falls between two keys; equal key times give the later key.
+float Fraction(float time, int32_t from, int32_t to)
+{
+    return to != from ? (time - float(from)) / float(to - from) : 1.0f;
+}
+
+}  // namespace
+
+bool TESAAnimClip::ReadSkeleton(const uint8_t* data, size_t size, std::vector<TESABoneHeader>& bones)
+{
+    bones.clear();
+    TByteReader in(data, size);
+    int32_t length = 0, frameTime = 0, boneCount = 0;
+    if (!ReadHeader(in, length, frameTime, boneCount)) {
+        return false;
+    }
+    for (int32_t b = 0; b < boneCount; ++b) {
+        TESABoneHeader bone;
+        int32_t count = 0;
+        in.Text(bone.name);
+        in.Get(bone.link);
+        if (in.Count(count, kPositionKeySize)) {
+            in.Skip(size_t(count) * kPositionKeySize);
+        }
+        if (in.Count(count, kRotationKeySize)) {
+            in.Skip(size_t(count) * kRotationKeySize);
+        }
+        if (!in.Ok()) {
+            bones.clear();
+            return false;
+        }
+        bones.push_back(std::move(bone));
+    }
+    return true;
+}
+
+bool TESAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
+{
+    loaded_ = false;
+    bones_.clear();
+    TByteReader in(data, size);
+    int32_t boneCount = 0;
+    if (!ReadHeader(in, length_, frameTime_, boneCount)) {
+        return false;
+    }
+    bones_.resize(size_t(boneCount));
+    for (TESABone& bone : bones_) {
+        int32_t count = 0;
+        in.Text(bone.name);
+        in.Get(bone.link);
+        if (in.Count(count, kPositionKeySize)) {
+            bone.positions.resize(size_t(count));
+            for (TESAPositionKey& key : bone.positions) {
+                in.Get(key.time);
+                in.Get(key.position);
+            }
+        }
+        if (in.Count(count, kRotationKeySize)) {
+            bone.rotations.resize(size_t(count));
+            for (TESARotationKey& key : bone.rotations) {
+                in.Get(key.time);
+                in.Get(key.rotation);
+            }
+        }
+        if (!in.Ok()) {
+            bones_.clear();
+            return false;
+        }
+    }
+    loaded_ = true;
+    return true;
+}
+
+bool TESAAnimClip::Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size)
+{
+    name_ = name;
+    path_ = path;
+    loaded_ = false;
+    std::string bytes;
+    if (!image) {
+        if (!ReadFile(bytes)) {
+            g_Log.Write("Animation clip %s%s not found", path.c_str(), name.c_str());
+            return false;
+        }
+        image = reinterpret_cast<const uint8_t*>(bytes.data());
+        size = bytes.size();
+    }
+    if (!LoadFromMemory(image, size)) {
+        g_Log.Write("Animation clip %s%s is not a valid ESA file", path.c_str(), name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void TESAAnimClip::SampleBone(Matrix& out, float time, int bone) const
+{
+    out = Matrix::Identity();
+    if (!loaded_ || bone < 0 || bone >= int(bones_.size())) {
+        return;
+    }
+    const TESABone& b = bones_[size_t(bone)];
+    int positionCount = int(b.positions.size());
+    int rotationCount = int(b.rotations.size());
+    int k = 0;
+    KeyPair(time, positionCount > 1 ? positionCount : rotationCount, k);
+    float f = 0.0f;
+    if (positionCount > 1) {
+        int kp = k < positionCount - 1 ? k : positionCount - 2;
+        f = Fraction(time, b.positions[size_t(kp)].time, b.positions[size_t(kp) + 1].time);
+    } else if (rotationCount > 1) {
+        int kr = k < rotationCount - 1 ? k : rotationCount - 2;
+        f = Fraction(time, b.rotations[size_t(kr)].time, b.rotations[size_t(kr) + 1].time);
+    }
+    if (rotationCount > 1) {
+        int kr = k < rotationCount - 1 ? k : rotationCount - 2;
+        out = MatrixRotationQuaternion(
+            QuaternionSlerp(b.rotations[size_t(kr)].rotation, b.rotations[size_t(kr) + 1].rotation, f));
+    } else if (rotationCount == 1) {
+        out = MatrixRotationQuaternion(b.rotations[0].rotation);
+    }
+    Vec3 translation;
+    if (positionCount > 1) {
+        int kp = k < positionCount - 1 ? k : positionCount - 2;
+        const Vec3& p0 = b.positions[size_t(kp)].position;
+        const Vec3& p1 = b.positions[size_t(kp) + 1].position;
+        translation = p0 + (p1 - p0) * f;
+    } else if (positionCount == 1) {
+        translation = b.positions[0].position;
+    }
+    out(3, 0) = translation.x;
+    out(3, 1) = translation.y;
+    out(3, 2) = translation.z;
+}
+
+void TESAAnimClip::SamplePosition(Vec3& out, float, int, int) const { out = Vec3{0.0f, 0.0f, 0.0f}; }
+
+void TESAAnimClip::SampleVertex(Vec3& out, float, int, int, int) const { out = Vec3{0.0f, 1.0f, 0.0f}; }
+
+int TESAAnimClip::FindObject(const std::string&) const { return -1; }
+
+void TESAAnimClip::AdjustTechnique(std::string& technique) const { technique += "_Anim"; }

@@ -1,0 +1,100 @@
+#include "nodes/logic/EditorMeshes.h"
+
+#include <vector>
+
+#include "app/CVideoDevice.h"
+#include "media/CMeshCache.h"
+
+namespace {
+
+struct LineVertex {
+    float x, y, z;
+    D3DCOLOR colour;
+};
+
+constexpr DWORD kLineFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+constexpr D3DCOLOR kMarkerColour = 0xFFC0C0C0;
+
+void AddLine(std::vector<LineVertex>& lines, const Vec3& a, const Vec3& b)
+{
+    lines.push_back({a.x, a.y, a.z, kMarkerColour});
+    lines.push_back({b.x, b.y, b.z, kMarkerColour});
+}
+
+// A box between two corners.
+void AddBox(std::vector<LineVertex>& lines, const Vec3& low, const Vec3& high)
+{
+    const Vec3 c[8] = {{low.x, low.y, low.z},  {high.x, low.y, low.z},  {high.x, high.y, low.z},
+                       {low.x, high.y, low.z}, {low.x, low.y, high.z},  {high.x, low.y, high.z},
+                       {high.x, high.y, high.z}, {low.x, high.y, high.z}};
+    for (int i = 0; i < 4; ++i) {
+        AddLine(lines, c[i], c[(i + 1) % 4]);
+        AddLine(lines, c[i + 4], c[(i + 1) % 4 + 4]);
+        AddLine(lines, c[i], c[i + 4]);
+    }
+}
+
+// A pyramid from an apex opening along +Z to a square of half size `half` at depth `depth`.
+void AddPyramid(std::vector<LineVertex>& lines, const Vec3& apex, float half, float depth)
+{
+    const Vec3 c[4] = {{apex.x - half, apex.y - half, apex.z + depth},
+                       {apex.x + half, apex.y - half, apex.z + depth},
+                       {apex.x + half, apex.y + half, apex.z + depth},
+                       {apex.x - half, apex.y + half, apex.z + depth}};
+    for (int i = 0; i < 4; ++i) {
+        AddLine(lines, apex, c[i]);
+        AddLine(lines, c[i], c[(i + 1) % 4]);
+    }
+}
+
+const std::vector<LineVertex>& Shape(EditorMesh mesh)
+{
+    static const std::vector<LineVertex> camera = [] {
+        std::vector<LineVertex> lines;
+        AddBox(lines, {-0.25f, -0.3f, -0.6f}, {0.25f, 0.3f, 0.2f});
+        AddPyramid(lines, {0.0f, 0.0f, 0.2f}, 0.25f, 0.4f);
+        return lines;
+    }();
+    static const std::vector<LineVertex> speaker = [] {
+        std::vector<LineVertex> lines;
+        AddBox(lines, {-0.3f, -0.3f, -0.3f}, {0.3f, 0.3f, 0.0f});
+        AddPyramid(lines, {0.0f, 0.0f, -0.1f}, 0.3f, 0.3f);
+        return lines;
+    }();
+    return mesh == EditorMesh::kCamera ? camera : speaker;
+}
+
+TEMDMesh* MeshFile(EditorMesh mesh)
+{
+    static int camera = -2;
+    static int speaker = -2;
+    int& index = mesh == EditorMesh::kCamera ? camera : speaker;
+    if (index == -2) {
+        const char* file = mesh == EditorMesh::kCamera ? "camera.EMD" : "speaker.EMD";
+        index = g_MeshCache.Load(file, "Data/Editor/Meshes/").index;
+    }
+    return g_MeshCache.Get(index);
+}
+
+}  // namespace
+
+void DrawEditorMesh(EditorMesh mesh, const Matrix& world)
+{
+    gpu::Device* device = g_VideoDevice.Device();
+    if (!device) {
+        return;
+    }
+    if (TEMDMesh* file = MeshFile(mesh)) {
+        file->World() = world;
+        file->Draw();
+        return;
+    }
+    const std::vector<LineVertex>& lines = Shape(mesh);
+    const Matrix previousWorld = g_VideoDevice.GetWorld();
+    g_VideoDevice.SetWorld(world);
+    g_VideoDevice.SetTexture(0, nullptr);
+    g_VideoDevice.SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetFVF(kLineFvf);
+    device->DrawPrimitiveUP(D3DPT_LINELIST, uint32_t(lines.size() / 2), lines.data(), sizeof(LineVertex));
+    g_VideoDevice.SetWorld(previousWorld);
+}

@@ -1,0 +1,22 @@
+// Any bytes as an EMD mesh file (file data only: no device buffers, no textures).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "media/TEMDMesh.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TEMDMesh mesh;
+    if (mesh.Parse(data, size, "Data/Meshes/")) {
+        mesh.SetSize(2.0f);
+        std::vector<float> boxes;
+        mesh.ObjectWorldBoxes(boxes);
+        Matrix m;
+        for (int i = -1; i <= int(mesh.AttachPoints().size()); ++i) {
+            mesh.AttachPointMatrix(i, m);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,154 @@
+// scenic-render: Morvel Scenic's headless renderer. It draws with the engine off-screen, needs no
+// display, and writes PNG pictures. One mode per run:
+//
+//   --texture FILE   one texture as the engine loads it (this file's first mode)
+//   --scene FILE     a scene file played on a fixed clock, a picture every so often
+//
+// Later modes (a scene or a packed saver played for a while) take their own options beside
+// --out.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SceneMode.h"
+#include "TextureMode.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char* const kHelp =
+    "Usage: scenic-render MODE [OPTIONS] --out PNG\n"
+    "Draws with the Morvel Scenic engine off-screen (no display needed) and writes a PNG picture.\n"
+    "\n"
+    "Modes:\n"
+    "  --texture FILE      load FILE the way the engine loads textures (PNG, JPEG, TGA, BMP, DDS,\n"
+    "                      HDR, PNM, or an animated \".ifl\" list, which shows its first frame) and\n"
+    "                      draw its top level one texel per pixel into a picture of its own size,\n"
+    "                      alpha channel included. A cube map gives its six faces side by side\n"
+    "                      (+X, -X, +Y, -Y, +Z, -Z), a volume its slices from the front.\n"
+    "  --scene FILE        play the scene file FILE (the data tree \"Data\" around it is read as the\n"
+    "                      programs read it) on a clock of fixed steps, and write a picture every\n"
+    "                      --every seconds for --seconds seconds into the folder --out, named\n"
+    "                      frame_0001.png, frame_0002.png, ...; each written picture is listed\n"
+    "                      with its scene time on standard output. Sound stays silent.\n"
+    "      --seconds S       scene time to play (required)\n"
+    "      --every T         seconds between pictures (required)\n"
+    "      --size WxH        the picture size (default 800x600)\n"
+    "      --seed N          seed of the random choices (default 1)\n"
+    "\n"
+    "Options:\n"
+    "  --out PNG           the picture to write (required); with --scene, the folder of pictures\n"
+    "  --archive FILE      read FILE from the data archive that FILE (a saver program or a RAR\n"
+    "                      archive) carries, by its name there (\"Data\\Textures\\sky.dds\";\n"
+    "                      \"/\" works as well, letter case does not matter)\n"
+    "  --no-compression    keep the file's own pixel format; by default a texture whose name does\n"
+    "                      not end in \"a\" or \"s\" is block-compressed as the engine does\n"
+    "  --help              this text\n"
+    "\n"
+    "Exit status: 0 when the picture was written, 1 when something failed (said on standard\n"
+    "error), 2 for wrong usage.\n";
+
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "scenic-render: %s\nTry \"scenic-render --help\".\n", problem.c_str());
+    return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    TextureModeOptions texture;
+    SceneModeOptions scene;
+    std::string mode;
+    std::string output;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--texture") {
+            if (!mode.empty()) {
+                return Usage("only one mode per run");
+            }
+            mode = "texture";
+            if (!value(texture.texture)) {
+                return Usage("--texture needs a file");
+            }
+        } else if (arg == "--scene") {
+            if (!mode.empty()) {
+                return Usage("only one mode per run");
+            }
+            mode = "scene";
+            if (!value(scene.scene)) {
+                return Usage("--scene needs a file");
+            }
+        } else if (arg == "--seconds" || arg == "--every" || arg == "--size" || arg == "--seed") {
+            std::string text;
+            if (!value(text)) {
+                return Usage(arg + " needs a value");
+            }
+            char* end = nullptr;
+            if (arg == "--size") {
+                if (!ParseRenderSize(text, scene.width, scene.height)) {
+                    return Usage("--size takes WIDTHxHEIGHT, such as 640x480");
+                }
+            } else if (arg == "--seed") {
+                const unsigned long seed = std::strtoul(text.c_str(), &end, 10);
+                if (text.empty() || *end != '\0') {
+                    return Usage("--seed takes a whole number");
+                }
+                scene.seed = uint32_t(seed);
+            } else {
+                const double seconds = std::strtod(text.c_str(), &end);
+                if (text.empty() || *end != '\0' || !(seconds > 0.0) || seconds > 1.0e6) {
+                    return Usage(arg + " takes a number of seconds above 0");
+                }
+                (arg == "--seconds" ? scene.seconds : scene.every) = seconds;
+            }
+        } else if (arg == "--out") {
+            if (!value(output)) {
+                return Usage("--out needs a file");
+            }
+        } else if (arg == "--archive") {
+            if (!value(texture.archive)) {
+                return Usage("--archive needs a file");
+            }
+        } else if (arg == "--no-compression") {
+            texture.compression = false;
+        } else {
+            return Usage("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (mode.empty()) {
+        return Usage("no mode given");
+    }
+    if (output.empty()) {
+        return Usage("no --out picture given");
+    }
+    if (mode == "scene") {
+        if (scene.seconds <= 0.0 || scene.every <= 0.0) {
+            return Usage("--scene needs --seconds and --every");
+        }
+        scene.outDir = output;
+        return RunSceneMode(scene) == 0 ? 0 : kFailed;
+    }
+    texture.output = output;
+    int status = RunTextureMode(texture);
+    return status == 0 ? 0 : kFailed;
+}

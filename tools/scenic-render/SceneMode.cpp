@@ -1,0 +1,175 @@
+#include "SceneMode.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RenderDevice.h"
+#include "app/CVideoDevice.h"
+#include "app/EditorRenderStates.h"
+#include "media/CEffectManager.h"
+#include "media/CMeshCache.h"
+#include "media/CPostProcessFilters.h"
+#include "media/CTextureManager.h"
+#include "nodes/NodeFactories.h"
+#include "nodes/logic/CameraProjection.h"
+#include "platform/MsvcRand.h"
+#include "platform/gpu/Device.h"
+#include "scene/TScene.h"
+#include "scene/TSceneLoadReport.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Scene time between two frames: at most 1/30 s, and a whole number of frames per picture.
+constexpr double kLongestStep = 1.0 / 30.0;
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "scenic-render: %s\n", message.c_str());
+    return 1;
+}
+
+// The folder that holds the data tree "Data" the scene lies in; the scene's own folder when it
+// lies in none.
+fs::path WorkingFolderFor(const fs::path& scene)
+{
+    for (fs::path folder = scene.parent_path(); !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path()) {
+        std::string name = folder.filename().string();
+        for (char& c : name) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (name == "data") {
+            return folder.parent_path();
+        }
+    }
+    return scene.parent_path();
+}
+
+bool WritePicture(const fs::path& path, const gpu::Image& image)
+{
+    std::vector<unsigned char> rgba(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t argb = image.pixels[i];
+        rgba[i * 4 + 0] = uint8_t(argb >> 16);
+        rgba[i * 4 + 1] = uint8_t(argb >> 8);
+        rgba[i * 4 + 2] = uint8_t(argb);
+        rgba[i * 4 + 3] = 0xFF;
+    }
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
+}
+
+// One frame as the saver draws it: the view from the scene camera, the layers, the post-process.
+void DrawFrame()
+{
+    g_VideoDevice.SetView(SceneCameraView(g_Scene.view));
+    g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
+    g_VideoDevice.BeginScene();
+    g_VideoDevice.SetRenderState(D3DRS_LIGHTING, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
+    g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, 5);
+    g_Scene.Render(true);
+    g_PostProcess.Apply();
+    g_VideoDevice.EndScene();
+    g_VideoDevice.Present();
+}
+
+}  // namespace
+
+bool ParseRenderSize(const std::string& text, int& width, int& height)
+{
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+int RunSceneMode(const SceneModeOptions& options)
+{
+    if (!(options.every > 0.0) || !(options.seconds >= options.every)) {
+        return Fail("--every must be above 0 and no longer than --seconds");
+    }
+    std::error_code ec;
+    const fs::path scene = fs::absolute(options.scene, ec);
+    if (ec || !fs::is_regular_file(scene)) {
+        return Fail("no scene file " + options.scene);
+    }
+    const fs::path outDir = fs::absolute(options.outDir, ec);
+    fs::create_directories(outDir, ec);
+    if (!fs::is_directory(outDir)) {
+        return Fail("cannot make the folder " + options.outDir);
+    }
+    // The engine reads "Data/…" from the working folder, as the programs do.
+    const fs::path workingFolder = WorkingFolderFor(scene);
+    if (::chdir(workingFolder.c_str()) != 0) {
+        return Fail("cannot work in " + workingFolder.string());
+    }
+
+    RenderDevice device;
+    std::string error;
+    if (!device.Open(error)) {
+        return Fail(error);
+    }
+    gpu::PresentParameters parameters = g_VideoDevice.PresentParameters();
+    parameters.backBufferWidth = options.width;
+    parameters.backBufferHeight = options.height;
+    if (g_VideoDevice.Device()->Reset(parameters) != D3D_OK) {
+        return Fail("no back buffer of " + std::to_string(options.width) + "x" + std::to_string(options.height));
+    }
+    g_EffectManager.SetDevice(nullptr);
+    g_PostProcess.Init();
+    // The saver's standing states, its projection included (cameras replace it).
+    SetEditorRenderStates(g_VideoDevice, 0.70685834f, 0.57595867f);
+    InstallDefaultProjection();
+
+    InitNodeTypes();
+    g_Scene.Setup();
+    TSceneLoadReport report;
+    if (g_Scene.Load(scene.c_str(), &report) != 0) {
+        return Fail("cannot read the scene " + scene.string());
+    }
+    platform::SRand(options.seed);
+    g_Scene.Start();
+
+    const int framesPerPicture = std::max(1, int(std::ceil(options.every / kLongestStep - 1e-9)));
+    const double step = options.every / framesPerPicture;
+    const int pictures = int(std::floor(options.seconds / options.every + 1e-9));
+    int status = 0;
+    for (int picture = 1; picture <= pictures && status == 0; ++picture) {
+        for (int frame = 0; frame < framesPerPicture; ++frame) {
+            g_TextureManager.Update(float(step));
+            g_Scene.Update(float(step));
+            DrawFrame();
+        }
+        gpu::Image image;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%04d.png", picture);
+        const fs::path path = outDir / name;
+        if (!g_VideoDevice.Device()->ReadBackBuffer(image) || !WritePicture(path, image)) {
+            status = Fail("cannot write " + path.string());
+            break;
+        }
+        std::printf("%.3f %s\n", picture * options.every, path.c_str());
+    }
+    g_Scene.Stop();
+    g_Scene.Clear();
+    return status;
+}
