@@ -14,7 +14,9 @@
 
 #include "TempWorkingDirectory.h"
 #include "media/TEMDWriter.h"
+#include "nodes/NodeFactories.h"
 #include "platform/Paths.h"
+#include "scene/TTypeRegistry.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -119,6 +121,11 @@ TEST(ControllerSceneImageTest, BothShotsAndTheBlendBetweenThem)
 {
     if (!platform::FileExists(kTool)) {
         GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+    }
+    InitNodeTypes();
+    const TNode_Desc* model = g_TypeRegistry.FindNodeDesc("Model");
+    if (!model || !model->HasFactory()) {
+        GTEST_SKIP() << "the scene shows a model, and model nodes are not built";
     }
     TempWorkingDirectory folder;
     const fs::path root = folder.Path();
