@@ -5,9 +5,12 @@
 #include "nodes/NodeFactories.h"
 #include "scene/TScene.h"
 
-C_App::C_App() : sceneClient_(g_Scene)
+C_App::C_App() : mediaClient_(*this), sceneClient_(g_Scene)
 {
     InitNodeTypes();
+    // The order the frame needs them in: resources, sound, then the scene.
+    AddFrameClient(&mediaClient_);
+    AddFrameClient(&soundClient_);
     AddFrameClient(&sceneClient_);
 }
 

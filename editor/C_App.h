@@ -2,6 +2,8 @@
 // The scene editor application.
 
 #include "app/ICore.h"
+#include "media/CMediaFrameClient.h"
+#include "media/SoundFrameClient.h"
 #include "scene/TSceneFrameClient.h"
 
 class C_App : public ICore {
@@ -16,5 +18,7 @@ public:
     void Render() override;
 
 private:
+    CMediaFrameClient mediaClient_;
+    CSoundFrameClient soundClient_;
     TSceneFrameClient sceneClient_;
 };
