@@ -6,6 +6,7 @@
 
 #include "app/CLog.h"
 #include "media/ImageDecoder.h"
+#include "platform/DesktopSnapshot.h"
 #include "platform/gpu/Resources.h"
 
 CTextureManager g_TextureManager;
@@ -393,6 +394,17 @@ void CTextureManager::SetDesktopSnapshot(int width, int height, std::vector<uint
     desktopWidth_ = width;
     desktopHeight_ = height;
     desktop_ = std::move(xrgb);
+}
+
+bool CTextureManager::GrabDesktopSnapshot()
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    if (!platform::GrabDesktop(width, height, pixels)) {
+        return false;
+    }
+    SetDesktopSnapshot(width, height, std::move(pixels));
+    return true;
 }
 
 TTextureHandle CTextureManager::CaptureDesktop()

@@ -76,6 +76,8 @@ public:
     TTextureHandle CaptureDesktop();
     // The picture CaptureDesktop turns into a texture, 0x..RRGGBB rows from the top; taken by the
     // program at start-up before its windows cover the screen. Black until then.
+    // Takes the desktop picture from the X display, if there is one; false leaves it black.
+    bool GrabDesktopSnapshot();
     void SetDesktopSnapshot(int width, int height, std::vector<uint32_t> xrgb);
 
     // Stage 0..7; -1, an unknown index or an unloaded record leaves the stage without texture.
