@@ -5,6 +5,8 @@
 #include "nodes/logic/TNode_SaverController.h"
 #include "nodes/logic/TNode_StaticCamera.h"
 #include "nodes/logic/TNode_Triger.h"
+#include "nodes/objects/TNode_GFX_Attach.h"
+#include "nodes/objects/TNode_Model.h"
 #include "nodes/objects/TNode_Music.h"
 #include "nodes/objects/TNode_Sound.h"
 #include "scene/TTypeRegistry.h"
@@ -32,6 +34,10 @@ void PlugNodeFactories(TTypeRegistry& registry)
          {&TNode_SaverController::Create, &TNode_SaverController::CopyFields, nullptr});
     Plug(registry, TNode_Music::kTypeName, {&TNode_Music::Create, &TNode_Music::CopyFields, nullptr});
     Plug(registry, TNode_Sound::kTypeName, {&TNode_Sound::Create, &TNode_Sound::CopyFields, nullptr});
+    Plug(registry, TNode_Model::kTypeName, {&TNode_Model::Create, &TNode_Model::CopyFields, nullptr});
+    if (TNode_GFX_Desc* attach = registry.FindGfxDesc(TNode_GFX_Attach::kTypeName)) {
+        attach->SetFactory({&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
+    }
 }
 
 void InitNodeTypes()

@@ -193,9 +193,9 @@ TEST(TypeRegistry, AttachRules)
 TEST(TypeRegistry, OnlyBuiltTypesCreateNodes)
 {
     auto registry = scenetest::MakeRegistry(false);
-    EXPECT_EQ(registry->CreateNode("Model"), nullptr);
+    EXPECT_EQ(registry->CreateNode("Ocean"), nullptr);
     EXPECT_EQ(registry->CreateNode("Nothing"), nullptr);
-    EXPECT_EQ(registry->CreateGfx("Attach"), nullptr);
+    EXPECT_EQ(registry->CreateGfx("Reflection"), nullptr);
 
     std::unique_ptr<TNode> triger(registry->CreateNode("Triger"));
     ASSERT_NE(triger, nullptr);

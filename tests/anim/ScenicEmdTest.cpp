@@ -1,0 +1,282 @@
+// scenic-emd as users run it: the glTF sample models converted to EMD with their clips and a
+// starter project, read back by the engine's own readers, and the converted skeletons posed by
+// the clips without tearing the meshes apart.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempWorkingDirectory.h"
+#include "anim/TESAAnimClip.h"
+#include "media/TEMDMesh.h"
+
+namespace {
+
+const std::string kTool = std::string(MORVEL_BINARY_DIR) + "/scenic-emd";
+const std::string kFixtures = std::string(MORVEL_SOURCE_DIR) + "/../shared/fixtures/gltf/";
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+ToolRun RunTool(const std::string& arguments)
+{
+    ToolRun run;
+    FILE* pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+        run.output.append(chunk, got);
+    }
+    int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        uint8_t chunk[65536];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Every source vertex of the mesh skinned with the clip's bones at `ms`.
+std::vector<Vec3> Skin(const TEMDMesh& mesh, const TESAAnimClip& clip, float ms)
+{
+    std::vector<Matrix> palette;
+    for (size_t b = 0; b < mesh.Bones().size(); ++b) {
+        Matrix sample;
+        clip.SampleBone(sample, ms, int(b));
+        palette.push_back(mesh.Bones()[b].inverseBind * sample);
+    }
+    std::vector<Vec3> out;
+    for (const TEmdObject& object : mesh.Objects()) {
+        for (const TEmdVertex& v : object.vertices) {
+            Vec3 sum{0, 0, 0};
+            for (const auto& [bone, weight] : v.weights) {
+                const Matrix& m = palette[size_t(bone)];
+                const Vec3& p = v.position;
+                sum.x += weight * (p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0]);
+                sum.y += weight * (p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1]);
+                sum.z += weight * (p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]);
+            }
+            out.push_back(sum);
+        }
+    }
+    return out;
+}
+
+float Extent(const std::vector<Vec3>& points)
+{
+    Vec3 lo = points.front(), hi = points.front();
+    for (const Vec3& p : points) {
+        lo = Vec3Minimize(lo, p);
+        hi = Vec3Maximize(hi, p);
+    }
+    return Vec3Length(hi - lo);
+}
+
+std::vector<Vec3> SourcePositions(const TEMDMesh& mesh)
+{
+    std::vector<Vec3> out;
+    for (const TEmdObject& object : mesh.Objects()) {
+        for (const TEmdVertex& v : object.vertices) {
+            out.push_back(v.position);
+        }
+    }
+    return out;
+}
+
+struct ModelCase {
+    const char* file;
+    size_t animations;
+    size_t objects;
+    bool texture;
+};
+
+class ScenicEmdTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kTool)) {
+            GTEST_SKIP() << "scenic-emd is not built in " << MORVEL_BINARY_DIR;
+        }
+        if (!std::filesystem::exists(kFixtures)) {
+            GTEST_SKIP() << "the glTF fixtures are not in " << kFixtures;
+        }
+    }
+    TempWorkingDirectory folder;
+};
+
+TEST_F(ScenicEmdTest, SampleModelsConvertAndReadBack)
+{
+    const ModelCase cases[] = {
+        {"SimpleSkin", 1, 1, false},
+        {"RiggedSimple", 1, 1, false},
+        {"BoxAnimated", 2, 2, false},
+        {"Fox", 3, 1, true},
+    };
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = folder.Path() + "/" + c.file + ".emd";
+        ToolRun run = RunTool("convert " + kFixtures + c.file + ".gltf -o " + out);
+        ASSERT_EQ(run.status, 0) << run.output;
+
+        std::vector<uint8_t> bytes = ReadAll(out);
+        TEMDMesh mesh;
+        ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+        EXPECT_EQ(mesh.Version(), 0x0306);
+        EXPECT_EQ(mesh.Objects().size(), c.objects);
+        EXPECT_LE(mesh.Bones().size(), 55u);
+        EXPECT_GT(mesh.Bones().size(), 0u);
+        for (size_t b = 0; b < mesh.Bones().size(); ++b) {
+            EXPECT_LT(mesh.Bones()[b].parent, int32_t(b)) << "parents come first";
+        }
+        for (const TEmdObject& object : mesh.Objects()) {
+            for (const TEmdVertex& v : object.vertices) {
+                ASSERT_LE(v.weights.size(), 4u);
+                float sum = 0.0f;
+                for (const auto& w : v.weights) {
+                    sum += w.second;
+                }
+                ASSERT_NEAR(sum, 1.0f, 1e-3f);
+            }
+        }
+        if (c.texture) {
+            ASSERT_FALSE(mesh.Materials().empty());
+            ASSERT_GE(mesh.Materials()[0].textureCount, 1);
+            EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/" + mesh.Materials()[0].textureNames[0]));
+        }
+
+        size_t clips = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(c.file) + "_", 0) == 0 && entry.path().extension() == ".esa") {
+                ++clips;
+                std::vector<uint8_t> esa = ReadAll(entry.path().string());
+                TESAAnimClip clip;
+                ASSERT_TRUE(clip.LoadFromMemory(esa.data(), esa.size())) << name;
+                EXPECT_EQ(clip.Bones().size(), mesh.Bones().size()) << name;
+                // Posed by its clip, the model keeps its size: bind pose and clip agree.
+                const float rest = Extent(SourcePositions(mesh));
+                for (float ms : {0.0f, 200.0f, 500.0f}) {
+                    const float posed = Extent(Skin(mesh, clip, ms));
+                    EXPECT_GT(posed, rest * 0.5f) << name << " at " << ms;
+                    EXPECT_LT(posed, rest * 2.0f) << name << " at " << ms;
+                }
+            }
+        }
+        EXPECT_EQ(clips, c.animations);
+        const std::string project = folder.Read(std::string(c.file) + ".eap");
+        EXPECT_NE(project.find("<Looped val=\"1\""), std::string::npos);
+
+        ToolRun info = RunTool("info " + out);
+        ASSERT_EQ(info.status, 0) << info.output;
+        EXPECT_NE(info.output.find("version 0x0306"), std::string::npos);
+        EXPECT_NE(info.output.find("objects " + std::to_string(c.objects)), std::string::npos) << info.output;
+    }
+}
+
+TEST_F(ScenicEmdTest, ConvertedFoxWalks)
+{
+    const std::string out = folder.Path() + "/fox.emd";
+    ToolRun run = RunTool("convert " + kFixtures + "Fox.gltf -o " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<uint8_t> bytes = ReadAll(out);
+    TEMDMesh mesh;
+    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    std::vector<uint8_t> esa = ReadAll(folder.Path() + "/fox_Walk.esa");
+    TESAAnimClip walk;
+    ASSERT_TRUE(walk.LoadFromMemory(esa.data(), esa.size())) << run.output;
+    // Half a stride apart, the legs are elsewhere: many vertices move by a visible amount.
+    std::vector<Vec3> a = Skin(mesh, walk, 0.0f);
+    std::vector<Vec3> b = Skin(mesh, walk, 330.0f);
+    const float size = Extent(a);
+    size_t moved = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        moved += Vec3Length(a[i] - b[i]) > size * 0.02f ? 1 : 0;
+    }
+    EXPECT_GT(moved, a.size() / 10) << "of " << a.size();
+    // The walk is a cycle: its last key is its first pose again, so looping does not jump.
+    std::vector<Vec3> end = Skin(mesh, walk, float(walk.Length()));
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_LT(Vec3Length(a[i] - end[i]), size * 0.01f) << i;
+    }
+}
+
+// A glTF file of `nodes` nodes in a chain, the last holding one triangle.
+std::string ChainModel(int nodes)
+{
+    // Three float3 positions: (0,0,0), (1,0,0), (0,1,0).
+    const std::string positions = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
+    std::string text = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[";
+    for (int i = 0; i < nodes; ++i) {
+        text += i ? "," : "";
+        text += "{\"name\":\"n" + std::to_string(i) + "\"";
+        text += i + 1 < nodes ? ",\"children\":[" + std::to_string(i + 1) + "]" : ",\"mesh\":0";
+        text += "}";
+    }
+    text += "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+            "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+            "\"min\":[0,0,0],\"max\":[1,1,0]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+            "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," +
+            positions + "\"}]}";
+    return text;
+}
+
+TEST_F(ScenicEmdTest, SkeletonsBeyondTheEffectsPaletteAreRefused)
+{
+    struct Case {
+        int nodes;
+        int status;
+    };
+    for (const Case& c : {Case{10, 0}, Case{54, 0}, Case{70, 1}}) {
+        const std::string name = "chain" + std::to_string(c.nodes);
+        folder.Write(name + ".gltf", ChainModel(c.nodes));
+        ToolRun run = RunTool("convert " + folder.Path() + "/" + name + ".gltf -o " + folder.Path() + "/" + name + ".emd");
+        EXPECT_EQ(run.status, c.status) << c.nodes << " nodes\n" << run.output;
+        EXPECT_EQ(std::filesystem::exists(folder.Path() + "/" + name + ".emd"), c.status == 0) << c.nodes;
+        if (c.status != 0) {
+            EXPECT_NE(run.output.find("at most 55 bones"), std::string::npos) << run.output;
+        }
+    }
+}
+
+TEST_F(ScenicEmdTest, UnreadableInputsFailWithAMessage)
+{
+    folder.Write("broken.gltf", "{ not json");
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"convert " + folder.Path() + "/broken.gltf -o " + folder.Path() + "/x.emd", 1},
+        {"convert " + folder.Path() + "/absent.gltf -o " + folder.Path() + "/x.emd", 1},
+        {"info " + folder.Path() + "/broken.gltf", 1},
+        {"convert only-one-argument", 2},
+        {"", 2},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_FALSE(run.output.empty()) << c.arguments;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/x.emd"));
+}
+
+}  // namespace
