@@ -509,30 +509,10 @@ void CEffect::Upload(Program& program)
     }
 }
 
-void CEffect::UploadRenderStates(Program& program)
-{
-    if (!program.id) {
-        return;
-    }
-    int func = 0;
-    if (device_->GetRenderState(D3DRS_ALPHATESTENABLE)) {
-        DWORD f = device_->GetRenderState(D3DRS_ALPHAFUNC);
-        func = f >= D3DCMP_NEVER && f < D3DCMP_ALWAYS ? int(f) : 0;
-    }
-    device_->SetProgramInts(program.id, "uAlphaFunc", &func, 1);
-    float ref = float(device_->GetRenderState(D3DRS_ALPHAREF) & 0xFF);
-    device_->SetProgramFloats(program.id, "uAlphaRef", &ref, 1);
-    DWORD factor = device_->GetRenderState(D3DRS_TEXTUREFACTOR);
-    float rgba[4] = {float((factor >> 16) & 0xFF) / 255.0f, float((factor >> 8) & 0xFF) / 255.0f,
-                     float(factor & 0xFF) / 255.0f, float(factor >> 24) / 255.0f};
-    device_->SetProgramFloats(program.id, "uTextureFactor", rgba, 4);
-}
-
 void CEffect::CommitChanges()
 {
     if (current_) {
         Upload(*current_);
-        UploadRenderStates(*current_);
     }
 }
 
@@ -651,6 +631,7 @@ void CEffect::BeginPass(int pass)
     DWORD fvf = device_->GetFVF();
     bool pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
     bool fixedPixels = p.pixelShader.empty();
+    device_->SetEmptyStagesReadWhite(fixedPixels);
     // Wholly fixed-function passes run on the device's own programs.
     if (fixedPixels && p.vertexShader.empty()) {
         device_->UseProgram(0);
@@ -674,10 +655,15 @@ void CEffect::BeginPass(int pass)
     current_ = program;
     device_->UseProgram(program->id);
     Upload(*program);
-    UploadRenderStates(*program);
 }
 
-void CEffect::EndPass() { current_ = nullptr; }
+void CEffect::EndPass()
+{
+    current_ = nullptr;
+    if (device_) {
+        device_->SetEmptyStagesReadWhite(false);
+    }
+}
 
 void CEffect::End()
 {
@@ -693,6 +679,7 @@ void CEffect::End()
         ApplyState(state);
     }
     saved_.clear();
+    device_->SetEmptyStagesReadWhite(false);
     device_->UseProgram(0);
     technique_ = -1;
     pass_ = -1;

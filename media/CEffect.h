@@ -80,7 +80,6 @@ private:
     Program* ProgramFor(int pass, VertexStage stage, bool diffuse, bool specular, const std::vector<FixedStage>* fixed,
                         std::vector<std::string>* messages);
     void Upload(Program& program);
-    void UploadRenderStates(Program& program);
     void ApplyState(const TEffectState& state);
     void SaveState(const TEffectState& state);
     std::vector<FixedStage> CurrentStages() const;

@@ -331,7 +331,9 @@ void Device::Impl::ApplyUniforms(Device& device)
     if (clip >= 0) {
         glUniform4fv(clip, 1, state.clipPlane.data());
     }
-    if (fixedFunction) {
+    if (!fixedFunction) {
+        ApplyUserRenderStateUniforms();
+    } else {
         if (fixedFunction->textureFactor >= 0) {
             float factor[4];
             gl::ColorToFloats(state.render[D3DRS_TEXTUREFACTOR], factor);
@@ -343,6 +345,39 @@ void Device::Impl::ApplyUniforms(Device& device)
     }
 }
 
+void Device::Impl::ApplyUserRenderStateUniforms()
+{
+    // Effect passes set these states between draws, so they travel with every draw.
+    if (userTextureFactor >= 0) {
+        float factor[4];
+        gl::ColorToFloats(state.render[D3DRS_TEXTUREFACTOR], factor);
+        glUniform4fv(userTextureFactor, 1, factor);
+    }
+    if (userAlphaRef >= 0) {
+        glUniform1f(userAlphaRef, float(state.render[D3DRS_ALPHAREF] & 0xFF));
+    }
+    if (userAlphaFunc >= 0) {
+        int func = 0;  // no test
+        if (state.render[D3DRS_ALPHATESTENABLE]) {
+            DWORD f = state.render[D3DRS_ALPHAFUNC];
+            func = f >= D3DCMP_NEVER && f < D3DCMP_ALWAYS ? int(f) : 0;
+        }
+        glUniform1i(userAlphaFunc, func);
+    }
+}
+
+GLuint Device::Impl::WhiteTexture(int unit)
+{
+    if (whiteTexture == 0) {
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &whiteTexture);
+        gl.BindTexture(unit, GL_TEXTURE_2D, whiteTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    return whiteTexture;
+}
+
 void Device::Impl::ApplyTextures()
 {
     for (uint32_t bits = dirtyTextureStages; bits != 0; bits &= bits - 1) {
@@ -351,7 +386,7 @@ void Device::Impl::ApplyTextures()
         if (texture && texture->name_) {
             gl.BindTexture(stage, TextureTarget(texture), texture->name_);
         } else {
-            gl.BindTexture(stage, GL_TEXTURE_2D, 0);
+            gl.BindTexture(stage, GL_TEXTURE_2D, emptyStagesWhite ? WhiteTexture(stage) : 0);
         }
     }
     dirtyTextureStages = 0;
@@ -662,6 +697,7 @@ Device::~Device()
     glDeleteProgram(d.presentProgram);
     glDeleteSamplers(1, &d.presentSampler);
     glDeleteTextures(1, &d.rampTexture);
+    glDeleteTextures(1, &d.whiteTexture);
     glDeleteVertexArrays(1, &d.emptyVertexArray);
     SDL_GL_MakeCurrent(d.window, nullptr);
     SDL_GL_DeleteContext(d.context);
@@ -735,7 +771,8 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     }
     slot = value;
     d.dirty |= DirtyForRenderState(state);
-    if (state == D3DRS_TEXTUREFACTOR || state == D3DRS_ALPHAREF) {
+    if (state == D3DRS_TEXTUREFACTOR || state == D3DRS_ALPHAREF || state == D3DRS_ALPHATESTENABLE ||
+        state == D3DRS_ALPHAFUNC) {
         ++d.uniformVersion;
     }
     return D3D_OK;
@@ -975,12 +1012,25 @@ void Device::UseProgram(uint32_t program)
     userProgram_ = program;
     d.dirty |= kDirtyProgram;
     d.userWorldViewProj = d.userViewport = d.userClipPlane = -1;
+    d.userTextureFactor = d.userAlphaRef = d.userAlphaFunc = -1;
     d.userUniformVersion = 0;
     if (program != 0) {
         d.MakeCurrent();
         d.userWorldViewProj = glGetUniformLocation(program, "uWorldViewProj");
         d.userViewport = glGetUniformLocation(program, "uViewport");
         d.userClipPlane = glGetUniformLocation(program, "uClipPlane");
+        d.userTextureFactor = glGetUniformLocation(program, "uTextureFactor");
+        d.userAlphaRef = glGetUniformLocation(program, "uAlphaRef");
+        d.userAlphaFunc = glGetUniformLocation(program, "uAlphaFunc");
+    }
+}
+
+void Device::SetEmptyStagesReadWhite(bool white)
+{
+    Impl& d = *impl_;
+    if (d.emptyStagesWhite != white) {
+        d.emptyStagesWhite = white;
+        d.dirtyTextureStages = 0xFF;
     }
 }
 

@@ -150,8 +150,12 @@ public:
     bool SetProgramMatrices(uint32_t program, const std::string& name, const float* rowMajor, int count = 1);
     // While a program is set, draws use it instead of the fixed-function emulation; states,
     // textures and samplers still apply. The device uploads its transforms to the program's
-    // "uWorldViewProj" uniform when it has one. Zero returns to the fixed-function programs.
+    // "uWorldViewProj", "uViewport", "uClipPlane", "uTextureFactor", "uAlphaRef" and "uAlphaFunc"
+    // uniforms at each draw when it has them. Zero returns to the fixed-function programs.
     void UseProgram(uint32_t program);
+    // Effect passes whose pixels run on texture stages read an empty stage as opaque white, as
+    // the fixed-function stages do; programs with their own pixel shader read it as black.
+    void SetEmptyStagesReadWhite(bool white);
     uint32_t CurrentProgram() const { return userProgram_; }
 
     int SwapCount() const { return swapCount_; }

@@ -173,12 +173,21 @@ struct Device::Impl {
     std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> userPrograms;
     // Where `name` is in `program`, -1 when absent; the program becomes current in GL.
     GLint UserUniform(GLuint program, const std::string& name);
+    void ApplyUserRenderStateUniforms();
+    GLuint WhiteTexture(int unit);
 
     // The program of the caller's in use, and where its uniforms are.
     GLint userWorldViewProj = -1;
     GLint userViewport = -1;
     GLint userClipPlane = -1;
+    GLint userTextureFactor = -1;
+    GLint userAlphaRef = -1;
+    GLint userAlphaFunc = -1;
     uint64_t userUniformVersion = 0;
+    // While set, a stage with no texture reads opaque white in the caller's program, as a
+    // texture stage does; the white picture is made on first use.
+    bool emptyStagesWhite = false;
+    GLuint whiteTexture = 0;
 
     // DrawPrimitiveUP streams through this buffer, orphaned when full.
     GLuint streamBuffer = 0;

@@ -281,7 +281,7 @@ TEST_F(MeshEffectTest, FrameAnimatedObjectIsRebuiltFromTheSampledPositions)
 // empty stage as opaque white. The effect's fixed-stage cascade (CEffect, passes without a pixel
 // shader) samples the empty unit instead and gets black, so this stays off until it reads white
 // as well.
-TEST_F(MeshEffectTest, DISABLED_UntexturedGroupShowsColorThroughTheEffectStages)
+TEST_F(MeshEffectTest, UntexturedGroupShowsColorThroughTheEffectStages)
 {
     TEMDMesh& square = Square({{0, 1.0f}}, 0);
     gpu::Image image = DrawWith(square, "Single", *this, Vec4{1.0f, 0.5f, 0.0f, 1.0f});
