@@ -7,6 +7,7 @@
 #include "app/CLog.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/ProgramInterface.h"
+#include "platform/gpu/TextureStageGlsl.h"
 
 namespace {
 
@@ -59,54 +60,6 @@ std::string QualifiedVaryings(const std::string& block, const char* qualifier)
         out += interpolation + qualifier + " " + declaration + ";\n";
     }
     return out;
-}
-
-std::string StageArgument(DWORD arg, bool alpha)
-{
-    const char* base;
-    switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: base = "vDiffuse"; break;
-    case D3DTA_CURRENT: base = "current"; break;
-    case D3DTA_TEXTURE: base = "tex"; break;
-    case D3DTA_TFACTOR: base = "uTextureFactor"; break;
-    case D3DTA_SPECULAR: base = "vSpecular"; break;
-    default: base = "vec4(0.0)"; break;
-    }
-    std::string value;
-    if (alpha) {
-        value = std::string(base) + ".a";
-        if (arg & D3DTA_COMPLEMENT) {
-            value = "(1.0 - " + value + ")";
-        }
-    } else {
-        value = (arg & D3DTA_ALPHAREPLICATE) ? "vec3(" + std::string(base) + ".a)" : std::string(base) + ".rgb";
-        if (arg & D3DTA_COMPLEMENT) {
-            value = "(vec3(1.0) - " + value + ")";
-        }
-    }
-    return value;
-}
-
-std::string StageOperation(DWORD op, DWORD arg1, DWORD arg2, bool alpha)
-{
-    std::string a = StageArgument(arg1, alpha);
-    std::string b = StageArgument(arg2, alpha);
-    switch (op) {
-    case D3DTOP_SELECTARG2: return b;
-    case D3DTOP_MODULATE: return a + " * " + b;
-    case D3DTOP_MODULATE2X: return a + " * " + b + " * 2.0";
-    case D3DTOP_MODULATE4X: return a + " * " + b + " * 4.0";
-    case D3DTOP_ADD: return a + " + " + b;
-    case D3DTOP_ADDSIGNED: return a + " + " + b + " - 0.5";
-    case D3DTOP_ADDSIGNED2X: return "(" + a + " + " + b + " - 0.5) * 2.0";
-    case D3DTOP_SUBTRACT: return a + " - " + b;
-    case D3DTOP_ADDSMOOTH: return a + " + " + b + " - " + a + " * " + b;
-    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + b + ", " + a + ", vDiffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + b + ", " + a + ", tex.a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + b + ", " + a + ", uTextureFactor.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + b + ", " + a + ", current.a)";
-    default: return a;
-    }
 }
 
 // Direct3D's pixel centres sit at integer coordinates, GL's half a pixel further right and
@@ -315,7 +268,7 @@ std::string CEffect::FragmentSource(const TEffectPass& pass, const std::vector<F
     if (effect) {
         s += "    FragColor = vec4(0.0, 0.0, 0.0, 1.0);\n    EffectMain();\n";
     } else {
-        s += "    vec4 current = vDiffuse;\n    vec4 tex;\n";
+        s += "    vec4 diffuse = vDiffuse;\n    vec4 specular = vSpecular;\n    vec4 current = diffuse;\n    vec4 tex;\n";
         for (size_t k = 0; k < fixed->size(); ++k) {
             const FixedStage& stage = (*fixed)[k];
             std::string unit = "uTexture" + std::to_string(k);
@@ -323,12 +276,12 @@ std::string CEffect::FragmentSource(const TEffectPass& pass, const std::vector<F
             coords += stage.textureType == 0 ? ".xy" : ".xyz";
             s += "    tex = texture(" + unit + ", " + coords + ");\n";
             s += "    {\n        vec3 colour = clamp(" +
-                 StageOperation(stage.colorOp, stage.colorArg1, stage.colorArg2, false) + ", 0.0, 1.0);\n";
+                 gpu::TextureStageExpression(stage.colorOp, stage.colorArg1, stage.colorArg2, false) + ", 0.0, 1.0);\n";
             if (stage.alphaOp == D3DTOP_DISABLE) {
                 s += "        float alpha = current.a;\n";
             } else {
                 s += "        float alpha = clamp(" +
-                     StageOperation(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) + ", 0.0, 1.0);\n";
+                     gpu::TextureStageExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) + ", 0.0, 1.0);\n";
             }
             s += "        current = vec4(colour, alpha);\n    }\n";
         }

@@ -5,6 +5,7 @@
 
 #include "platform/gpu/GlFormats.h"
 #include "platform/gpu/GlStateCache.h"
+#include "platform/gpu/TextureStageGlsl.h"
 
 namespace gpu::gl {
 
@@ -68,56 +69,6 @@ bool StageReadsTexture(const FixedFunctionKey::Stage& stage)
 {
     return ReadsTexture(stage.colorOp, stage.colorArg1, stage.colorArg2) ||
            (stage.alphaOp != D3DTOP_DISABLE && ReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
-}
-
-std::string ArgExpression(uint8_t arg, bool alpha)
-{
-    const char* base;
-    switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: base = "diffuse"; break;
-    case D3DTA_CURRENT: base = "current"; break;
-    case D3DTA_TEXTURE: base = "tex"; break;
-    case D3DTA_TFACTOR: base = "uTextureFactor"; break;
-    case D3DTA_SPECULAR: base = "specular"; break;
-    default: base = "vec4(0.0)"; break;  // temporary register and stage constants are not kept
-    }
-    std::string value;
-    if (alpha) {
-        value = std::string(base) + ".a";
-        if (arg & D3DTA_COMPLEMENT) {
-            value = "(1.0 - " + value + ")";
-        }
-    } else {
-        value = (arg & D3DTA_ALPHAREPLICATE) ? "vec3(" + std::string(base) + ".a)" : std::string(base) + ".rgb";
-        if (arg & D3DTA_COMPLEMENT) {
-            value = "(vec3(1.0) - " + value + ")";
-        }
-    }
-    return value;
-}
-
-std::string OpExpression(uint8_t op, uint8_t arg1, uint8_t arg2, bool alpha)
-{
-    std::string a = ArgExpression(arg1, alpha);
-    std::string b = ArgExpression(arg2, alpha);
-    switch (op) {
-    case D3DTOP_SELECTARG1: return a;
-    case D3DTOP_SELECTARG2: return b;
-    case D3DTOP_MODULATE: return a + " * " + b;
-    case D3DTOP_MODULATE2X: return a + " * " + b + " * 2.0";
-    case D3DTOP_MODULATE4X: return a + " * " + b + " * 4.0";
-    case D3DTOP_ADD: return a + " + " + b;
-    case D3DTOP_ADDSIGNED: return a + " + " + b + " - 0.5";
-    case D3DTOP_ADDSIGNED2X: return "(" + a + " + " + b + " - 0.5) * 2.0";
-    case D3DTOP_SUBTRACT: return a + " - " + b;
-    case D3DTOP_ADDSMOOTH: return a + " + " + b + " - " + a + " * " + b;
-    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + b + ", " + a + ", diffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + b + ", " + a + ", tex.a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + b + ", " + a + ", uTextureFactor.a)";
-    case 15: return a + " + " + b + " * (1.0 - tex.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + b + ", " + a + ", current.a)";
-    default: return a;
-    }
 }
 
 const char* SamplerType(StageTexture texture)
@@ -311,12 +262,12 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
             s += "    tex = texture(uTexture" + index + ", vTexCoord" + index + ".xyz);\n";
         }
         s += "    {\n";
-        s += "        vec3 color = clamp(" + OpExpression(stage.colorOp, stage.colorArg1, stage.colorArg2, false) +
+        s += "        vec3 color = clamp(" + TextureStageExpression(stage.colorOp, stage.colorArg1, stage.colorArg2, false) +
              ", 0.0, 1.0);\n";
         if (stage.alphaOp == D3DTOP_DISABLE) {
             s += "        float alpha = current.a;\n";
         } else {
-            s += "        float alpha = clamp(" + OpExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) +
+            s += "        float alpha = clamp(" + TextureStageExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) +
                  ", 0.0, 1.0);\n";
         }
         s += "        current = vec4(color, alpha);\n    }\n";
