@@ -128,4 +128,19 @@ std::string FormatFloat(float value, int decimals)
     return std::string(buffer, end);
 }
 
+float PanelFloat(const std::string& text)
+{
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return 0.0f;
+    }
+    for (size_t last = text.size(); last > first; --last) {
+        float value = 0.0f;
+        if (ParseFloat(text.substr(first, last - first).c_str(), value)) {
+            return value;
+        }
+    }
+    return 0.0f;
+}
+
 }  // namespace scene

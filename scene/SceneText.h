@@ -28,5 +28,7 @@ bool ParseInt(const char* text, int32_t& value);
 bool ParseFloat(const char* text, float& value);  // finite values only
 // "%.Nf" with N = `decimals` (six by default, as "%f").
 std::string FormatFloat(float value, int decimals = 6);
+// A number typed in an editor panel, read as "%f" reads it: the leading number, 0 when none.
+float PanelFloat(const std::string& text);
 
 }  // namespace scene

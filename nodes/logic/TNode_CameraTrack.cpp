@@ -26,22 +26,6 @@ constexpr int kKeyPreview = 0x58;     // F12
 
 bool Pressed(int key) { return g_Input.Key(key, CInput::kPressed); }
 
-// "%f" as the panel reads it: a leading number, 0 when there is none.
-float PanelFloat(const std::string& text)
-{
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return 0.0f;
-    }
-    for (size_t last = text.size(); last > first; --last) {
-        float value = 0.0f;
-        if (scene::ParseFloat(text.substr(first, last - first).c_str(), value)) {
-            return value;
-        }
-    }
-    return 0.0f;
-}
-
 }  // namespace
 
 TNode* TNode_CameraTrack::Create()
@@ -271,19 +255,19 @@ void TNode_CameraTrack::OnPanelEvent()
     } else if (widgets.ButtonPressed("IDCT_Tst")) {
         TogglePreview();
     } else if (widgets.TextChanged("IDCT_EFOV")) {
-        SetFov(PanelFloat(widgets.GetText("IDCT_EFOV")));
+        SetFov(scene::PanelFloat(widgets.GetText("IDCT_EFOV")));
         if (preview) {
             InstallProjection(CameraProjection(FOV));
         }
     } else if (track.IsMainPoint(track.selectedPoint)) {
         TrackPoint& point = track.points[track.selectedPoint];
         if (widgets.TextChanged("IDCT_ESP")) {
-            float speed = PanelFloat(widgets.GetText("IDCT_ESP"));
+            float speed = scene::PanelFloat(widgets.GetText("IDCT_ESP"));
             point.Speed = speed == 0.0f ? 0.01f : speed;
         } else if (widgets.TextChanged("IDCT_EFZ")) {
-            point.FreezeTime = PanelFloat(widgets.GetText("IDCT_EFZ"));
+            point.FreezeTime = scene::PanelFloat(widgets.GetText("IDCT_EFZ"));
         } else if (widgets.TextChanged("IDCT_ERSP")) {
-            float rotSpeed = PanelFloat(widgets.GetText("IDCT_ERSP"));
+            float rotSpeed = scene::PanelFloat(widgets.GetText("IDCT_ERSP"));
             point.RotSpeed = rotSpeed == 0.0f ? 0.01f : rotSpeed;
         }
         return;

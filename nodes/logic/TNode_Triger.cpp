@@ -15,22 +15,6 @@ namespace {
 const char* const kParamNames[kCommandParamCount] = {"p1", "p2", "p3", "p4", "p5"};
 const char* const kParamWidgets[kCommandParamCount] = {"IDTRG_P1", "IDTRG_P2", "IDTRG_P3", "IDTRG_P4", "IDTRG_P5"};
 
-// "%f" as the panel reads it: a leading number, 0 when there is none.
-float PanelFloat(const std::string& text)
-{
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return 0.0f;
-    }
-    for (size_t last = text.size(); last > first; --last) {
-        float value = 0.0f;
-        if (scene::ParseFloat(text.substr(first, last - first).c_str(), value)) {
-            return value;
-        }
-    }
-    return 0.0f;
-}
-
 }  // namespace
 
 TNode* TNode_Triger::Create() { return new TNode_Triger(); }
@@ -194,7 +178,7 @@ void TNode_Triger::ReadPanel()
             scene::CopyText(command.params[i], widgets.GetText(kParamWidgets[i]).c_str());
         }
     }
-    TimeToSend = PanelFloat(widgets.GetText("IDTRG_Delay"));
+    TimeToSend = scene::PanelFloat(widgets.GetText("IDTRG_Delay"));
 }
 
 void TNode_Triger::OnPanelEvent()

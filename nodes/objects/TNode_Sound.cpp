@@ -23,22 +23,6 @@ constexpr D3DCOLOR kFullRadius = 0xFF00FF00;
 // with distance itself.
 constexpr float kMixDistance = 100.0f;
 
-// "%f" as the panel reads it: a leading number, 0 when there is none.
-float PanelFloat(const std::string& text)
-{
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return 0.0f;
-    }
-    for (size_t last = text.size(); last > first; --last) {
-        float value = 0.0f;
-        if (scene::ParseFloat(text.substr(first, last - first).c_str(), value)) {
-            return value;
-        }
-    }
-    return 0.0f;
-}
-
 }  // namespace
 
 TNode* TNode_Sound::Create() { return new TNode_Sound(); }
@@ -239,8 +223,8 @@ void TNode_Sound::OnPanelEvent()
             Volume = float(std::clamp(value, 0, 100)) * 0.01f;
         }
     } else if (widgets.TextChanged("IDDSND_Dist")) {
-        Distance = PanelFloat(widgets.GetText("IDDSND_Dist"));
+        Distance = scene::PanelFloat(widgets.GetText("IDDSND_Dist"));
     } else if (widgets.TextChanged("IDDSND_FallDist")) {
-        DistToFall = PanelFloat(widgets.GetText("IDDSND_FallDist"));
+        DistToFall = scene::PanelFloat(widgets.GetText("IDDSND_FallDist"));
     }
 }
