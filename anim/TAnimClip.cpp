@@ -2,7 +2,29 @@
 
 #include <cstdio>
 
+#include "app/CLog.h"
 #include "platform/Paths.h"
+
+bool TAnimClip::Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size)
+{
+    name_ = name;
+    path_ = path;
+    loaded_ = false;
+    std::string bytes;
+    if (!image) {
+        if (!ReadFile(bytes)) {
+            g_Log.Write("Animation clip %s%s not found", path.c_str(), name.c_str());
+            return false;
+        }
+        image = reinterpret_cast<const uint8_t*>(bytes.data());
+        size = bytes.size();
+    }
+    if (!LoadFromMemory(image, size)) {
+        g_Log.Write("Animation clip %s%s is not a valid %s file", path.c_str(), name.c_str(), FormatName());
+        return false;
+    }
+    return true;
+}
 
 bool TAnimClip::ReadFile(std::string& bytes) const
 {

@@ -20,7 +20,9 @@ public:
     virtual int FindObject(const std::string& name) const = 0;
     // `image` null: the file working directory + path + name is read. Otherwise the bytes are
     // the file. False leaves the clip unloaded.
-    virtual bool Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size) = 0;
+    bool Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size);
+    // Reads the clip from the bytes of a whole file; false leaves it empty.
+    virtual bool LoadFromMemory(const uint8_t* data, size_t size) = 0;
     virtual void AdjustTechnique(std::string& technique) const = 0;
 
     int Length() const { return length_; }
@@ -30,6 +32,8 @@ public:
     const std::string& Path() const { return path_; }
 
 protected:
+    // "ESA", "EFA": how the log names a file that is not a clip.
+    virtual const char* FormatName() const = 0;
     // Reads the whole file into `bytes`; false when it cannot be opened.
     bool ReadFile(std::string& bytes) const;
     // Index of the key below `time` held so that key k+1 exists, and the fraction toward it.

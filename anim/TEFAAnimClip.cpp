@@ -60,27 +60,6 @@ bool TEFAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
     return true;
 }
 
-bool TEFAAnimClip::Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size)
-{
-    name_ = name;
-    path_ = path;
-    loaded_ = false;
-    std::string bytes;
-    if (!image) {
-        if (!ReadFile(bytes)) {
-            g_Log.Write("Animation clip %s%s not found", path.c_str(), name.c_str());
-            return false;
-        }
-        image = reinterpret_cast<const uint8_t*>(bytes.data());
-        size = bytes.size();
-    }
-    if (!LoadFromMemory(image, size)) {
-        g_Log.Write("Animation clip %s%s is not a valid EFA file", path.c_str(), name.c_str());
-        return false;
-    }
-    return true;
-}
-
 const TEFAPart* TEFAAnimClip::Part(int object, int part) const
 {
     if (!loaded_ || object < 0 || object >= int(objects_.size())) {

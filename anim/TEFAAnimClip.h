@@ -29,11 +29,13 @@ public:
     void SamplePosition(Vec3& out, float time, int object, int part) const override;
     void SampleVertex(Vec3& out, float time, int object, int part, int vertex) const override;
     int FindObject(const std::string& name) const override;
-    bool Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size) override;
     void AdjustTechnique(std::string& technique) const override;
 
-    bool LoadFromMemory(const uint8_t* data, size_t size);
+    bool LoadFromMemory(const uint8_t* data, size_t size) override;
     const std::vector<TEFAObject>& Objects() const { return objects_; }
+
+protected:
+    const char* FormatName() const override { return "EFA"; }
 
 private:
     const TEFAPart* Part(int object, int part) const;

@@ -37,14 +37,16 @@ public:
     void SamplePosition(Vec3& out, float time, int object, int part) const override;
     void SampleVertex(Vec3& out, float time, int object, int part, int vertex) const override;
     int FindObject(const std::string& name) const override;
-    bool Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size) override;
     void AdjustTechnique(std::string& technique) const override;
 
-    bool LoadFromMemory(const uint8_t* data, size_t size);
+    bool LoadFromMemory(const uint8_t* data, size_t size) override;
     const std::vector<TESABone>& Bones() const { return bones_; }
 
     // The bone names and links of an ESA file, keys read past. False on a damaged header.
     static bool ReadSkeleton(const uint8_t* data, size_t size, std::vector<TESABoneHeader>& bones);
+
+protected:
+    const char* FormatName() const override { return "ESA"; }
 
 private:
     std::vector<TESABone> bones_;
