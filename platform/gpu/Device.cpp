@@ -1086,40 +1086,37 @@ void Device::DeleteProgram(uint32_t program)
     d.userPrograms.erase(program);
 }
 
+namespace {
+
+// One uniform upload for any element type: the GL setters for 1 to 4 components.
+template <typename T, typename Setter>
+bool SetUniformVectors(GLint location, const T* values, int components, int count, const Setter (&setters)[4])
+{
+    if (!values || components < 1 || components > 4 || count < 1 || location < 0) {
+        return false;
+    }
+    setters[components - 1](location, count, values);
+    return true;
+}
+
+}  // namespace
+
 bool Device::SetProgramFloats(uint32_t program, const std::string& name, const float* values, int components, int count)
 {
-    if (!values || components < 1 || components > 4 || count < 1) {
-        return false;
-    }
-    GLint location = impl_->UserUniform(program, name);
-    if (location < 0) {
-        return false;
-    }
-    switch (components) {
-    case 1: glUniform1fv(location, count, values); break;
-    case 2: glUniform2fv(location, count, values); break;
-    case 3: glUniform3fv(location, count, values); break;
-    default: glUniform4fv(location, count, values); break;
-    }
-    return true;
+    using Setter = void (*)(GLint, GLsizei, const GLfloat*);
+    // Read at each call: the GL loader replaces its entry points once they are resolved.
+    const Setter setters[4] = {glUniform1fv, glUniform2fv, glUniform3fv, glUniform4fv};
+    GLint location = values ? impl_->UserUniform(program, name) : -1;
+    return SetUniformVectors(location, values, components, count, setters);
 }
 
 bool Device::SetProgramInts(uint32_t program, const std::string& name, const int* values, int components, int count)
 {
-    if (!values || components < 1 || components > 4 || count < 1) {
-        return false;
-    }
-    GLint location = impl_->UserUniform(program, name);
-    if (location < 0) {
-        return false;
-    }
-    switch (components) {
-    case 1: glUniform1iv(location, count, values); break;
-    case 2: glUniform2iv(location, count, values); break;
-    case 3: glUniform3iv(location, count, values); break;
-    default: glUniform4iv(location, count, values); break;
-    }
-    return true;
+    using Setter = void (*)(GLint, GLsizei, const GLint*);
+    // Read at each call: the GL loader replaces its entry points once they are resolved.
+    const Setter setters[4] = {glUniform1iv, glUniform2iv, glUniform3iv, glUniform4iv};
+    GLint location = values ? impl_->UserUniform(program, name) : -1;
+    return SetUniformVectors(location, values, components, count, setters);
 }
 
 bool Device::SetProgramMatrices(uint32_t program, const std::string& name, const float* rowMajor, int count)
