@@ -246,11 +246,11 @@ void CVideoDevice::FillPresentParameters(platform::Window* window)
         pp.backBufferFormat = settings_.displayFormat;
         pp.backBufferWidth = settings_.width;
         pp.backBufferHeight = settings_.height;
-        if (window) {
+        if (window && !windowPlacedByCaller_) {
             window->SetFullscreenDesktop(true);
         }
     } else {
-        if (window) {
+        if (window && !windowPlacedByCaller_) {
             window->SetFullscreenDesktop(false);
             window->SetPosition(0, 0);
             window->SetSize(800, 600);

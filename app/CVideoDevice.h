@@ -63,6 +63,10 @@ public:
     void SetAdapterSource(std::unique_ptr<gpu::IAdapterSource> source);
     // The folder video.ini lives in (the working directory unless set).
     void SetSettingsPath(const std::string& path) { settingsPath_ = path; }
+    // The screen saver places its windows itself (one per monitor, its test window, a screen
+    // locker's window): the device then draws into the window as it is and never moves, sizes
+    // or enlarges it. A full-screen mode still renders at the mode's size, scaled into the window.
+    void SetWindowPlacedByCaller(bool placed) { windowPlacedByCaller_ = placed; }
 
     // ---- set-up and settings -------------------------------------------------------------
     HRESULT Initialize();
@@ -183,6 +187,7 @@ public:
                     bool depthColoured);
 
 private:
+    bool windowPlacedByCaller_ = false;
     void FillPresentParameters(platform::Window* window);
     void ApplySafeMode();
     void ReleaseQueries();

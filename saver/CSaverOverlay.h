@@ -1,0 +1,35 @@
+#pragma once
+// What the saver draws over and before the scene: the glyph clock, the frames-per-second
+// counter and the loading screen. Every picture comes through the texture manager (from the
+// program's archive when its use-archive switch is on); every glyph is one screen quad of the
+// buffer manager drawn as a two-triangle strip.
+
+#include <ctime>
+#include <functional>
+
+#include "saver/OverlayGlyphs.h"
+
+struct SaverSettings;
+
+class CSaverOverlay {
+public:
+    // The local time the clock shows; tests hand in a fixed one.
+    using LocalTimeSource = std::function<std::tm()>;
+
+    CSaverOverlay();
+
+    // The 15 glyph textures of "Data\Digits\" in index order; logs "Load Digit textures complete".
+    void LoadGlyphs();
+    // Creates the screen-quad buffer, loads the five pictures of "Data\Notification\" and shows
+    // them in both buffers of the swap chain, with the log lines of the loading screen.
+    void ShowLoadingScreen();
+    // The clock and the counter as `settings` ask, inside the scene, after the post-process pass.
+    void DrawOverlay(const SaverSettings& settings, int framesPerSecond);
+
+    void SetLocalTimeSource(LocalTimeSource source) { localTime_ = std::move(source); }
+    const OverlayLayout& Layout() const { return layout_; }
+
+private:
+    OverlayLayout layout_;
+    LocalTimeSource localTime_;
+};
