@@ -2,11 +2,17 @@
 // starter project, read back by the engine's own readers, and the converted skeletons posed by
 // the clips without tearing the meshes apart.
 
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +259,217 @@ TEST_F(ScenicEmdTest, SkeletonsBeyondTheEffectsPaletteAreRefused)
         EXPECT_EQ(std::filesystem::exists(folder.Path() + "/" + name + ".emd"), c.status == 0) << c.nodes;
         if (c.status != 0) {
             EXPECT_NE(run.output.find("at most 55 bones"), std::string::npos) << run.output;
+        }
+    }
+}
+
+// A flat square of `cells` x `cells` textured quads in one OBJ group, with its material file.
+void WriteGridObj(const TempWorkingDirectory& folder, int cells)
+{
+    std::string text = "mtllib grid.mtl\no Grid\n";
+    const float step = 1.0f / float(cells);
+    for (int j = 0; j <= cells; ++j) {
+        for (int i = 0; i <= cells; ++i) {
+            text += "v " + std::to_string(i * step) + " 0 " + std::to_string(j * step) + "\n";
+            text += "vt " + std::to_string(i * step) + " " + std::to_string(j * step) + "\n";
+        }
+    }
+    text += "vn 0 1 0\nusemtl Ground\n";
+    for (int j = 0; j < cells; ++j) {
+        for (int i = 0; i < cells; ++i) {
+            const int a = j * (cells + 1) + i + 1;
+            for (int corner : {a, a + 1, a + cells + 2, a + cells + 1}) {
+                text += (corner == a ? "f " : " ") + std::to_string(corner) + "/" + std::to_string(corner) + "/1";
+            }
+            text += "\n";
+        }
+    }
+    folder.Write("grid.obj", text);
+    folder.Write("grid.mtl", "newmtl Ground\nKd 1 1 1\nmap_Kd ground.png\n");
+}
+
+TEST_F(ScenicEmdTest, BigObjectsAreSplitIntoObjectsTheEngineCanIndex)
+{
+    // 301 x 301 = 90 601 vertices: more than one object's 16-bit indices reach.
+    constexpr int kCells = 300;
+    WriteGridObj(folder, kCells);
+    const std::string out = folder.Path() + "/grid.emd";
+    ToolRun run = RunTool("convert " + folder.Path() + "/grid.obj -o " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("split into 2 objects"), std::string::npos) << run.output;
+
+    std::vector<uint8_t> bytes = ReadAll(out);
+    TEMDMesh mesh;
+    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    ASSERT_GE(mesh.Objects().size(), 2u);
+    size_t faces = 0;
+    std::set<std::string> names;
+    for (const TEmdObject& object : mesh.Objects()) {
+        EXPECT_LE(object.gpuVertices.size(), size_t(TEMDMesh::kMaxGpuVertices)) << object.name;
+        names.insert(object.name);
+        for (const TEmdFaceGroup& group : object.groups) {
+            faces += size_t(group.faceCount);
+            ASSERT_GE(group.material, 0);
+            const TEmdMaterial& material = mesh.Materials()[size_t(group.material)];
+            ASSERT_EQ(material.textureCount, 1) << "the textured material stays with every piece";
+            EXPECT_EQ(material.textureNames[0], "ground.png");
+        }
+        for (const TEmdVertex& v : object.vertices) {
+            ASSERT_EQ(v.weights.size(), 1u);
+            ASSERT_EQ(v.uvs.size(), 1u);
+        }
+    }
+    EXPECT_EQ(faces, size_t(2 * kCells * kCells));
+    EXPECT_EQ(names.size(), mesh.Objects().size()) << "each piece has a name of its own";
+}
+
+TEST_F(ScenicEmdTest, ObjModelKeepsItsMaterials)
+{
+    // A cube: four sides of wood, top and bottom of metal.
+    folder.Write("cube.mtl", "newmtl Wood\nKd 1 1 1\nmap_Kd wood.jpg\nnewmtl Metal\nKd 1 1 1\nmap_Kd metal.png\n");
+    folder.Write("cube.obj",
+                 "mtllib cube.mtl\no Cube\n"
+                 "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+                 "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                 "usemtl Wood\n"
+                 "f 1/1 4/4 3/3 2/2\nf 5/1 6/2 7/3 8/4\nf 1/1 5/2 8/3 4/4\nf 2/1 3/4 7/3 6/2\n"
+                 "usemtl Metal\n"
+                 "f 4/1 8/2 7/3 3/4\nf 1/1 2/2 6/3 5/4\n");
+    const std::string out = folder.Path() + "/cube.emd";
+    ToolRun run = RunTool("convert " + folder.Path() + "/cube.obj -o " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<uint8_t> bytes = ReadAll(out);
+    TEMDMesh mesh;
+    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    std::map<std::string, int> facesByTexture;
+    for (const TEmdObject& object : mesh.Objects()) {
+        for (const TEmdFaceGroup& group : object.groups) {
+            ASSERT_GE(group.material, 0);
+            const TEmdMaterial& material = mesh.Materials()[size_t(group.material)];
+            ASSERT_EQ(material.textureCount, 1);
+            facesByTexture[material.textureNames[0]] += group.faceCount;
+        }
+    }
+    EXPECT_EQ(facesByTexture["wood.jpg"], 8);
+    EXPECT_EQ(facesByTexture["metal.png"], 4);
+}
+
+// Assimp 5.2 writes FBX but cannot read its own binary FBX back ("block offset is out of
+// range"), so the FBX made here is its text form, which goes through the same FBX reader. Its
+// round trip does not keep the clips' timing, so only their presence is checked.
+TEST_F(ScenicEmdTest, FbxModelsConvertWithTheirSkeletonAndSkin)
+{
+    struct FbxCase {
+        const char* file;
+        size_t animations;
+        bool texture;
+    };
+    for (const FbxCase& c : {FbxCase{"RiggedSimple", 1, false}, FbxCase{"Fox", 3, true}}) {
+        SCOPED_TRACE(c.file);
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(kFixtures + c.file + ".gltf", 0);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+        const std::string fbx = folder.Path() + "/" + c.file + ".fbx";
+        Assimp::Exporter exporter;
+        ASSERT_EQ(exporter.Export(scene, "fbxa", fbx), aiReturn_SUCCESS) << exporter.GetErrorString();
+
+        const std::string out = folder.Path() + "/" + c.file + "_fbx.emd";
+        ToolRun run = RunTool("convert " + fbx + " -o " + out);
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::vector<uint8_t> bytes = ReadAll(out);
+        TEMDMesh mesh;
+        ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+        ASSERT_FALSE(mesh.Objects().empty());
+        EXPECT_GT(mesh.Bones().size(), 2u);
+        size_t blended = 0;
+        for (const TEmdObject& object : mesh.Objects()) {
+            EXPECT_FALSE(object.groups.empty());
+            for (const TEmdVertex& v : object.vertices) {
+                ASSERT_LE(v.weights.size(), 4u);
+                blended += v.weights.size() > 1 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(blended, 0u) << "the skin comes through";
+        if (c.texture) {
+            ASSERT_FALSE(mesh.Materials().empty());
+            EXPECT_GE(mesh.Materials()[0].textureCount, 1);
+        }
+        size_t clips = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(c.file) + "_fbx_", 0) == 0 && entry.path().extension() == ".esa") {
+                std::vector<uint8_t> esa = ReadAll(entry.path().string());
+                TESAAnimClip clip;
+                EXPECT_TRUE(clip.LoadFromMemory(esa.data(), esa.size())) << name;
+                ++clips;
+            }
+        }
+        EXPECT_EQ(clips, c.animations);
+    }
+}
+
+// A triangle whose every vertex hangs on six bones "b0" ... "b5", weighing 6/21 down to 1/21.
+std::unique_ptr<aiScene> SixWeightTriangle()
+{
+    constexpr unsigned kBones = 6;
+    auto scene = std::make_unique<aiScene>();
+    aiNode* root = scene->mRootNode = new aiNode("Root");
+    root->mNumChildren = kBones + 1;
+    root->mChildren = new aiNode*[kBones + 1];
+    for (unsigned b = 0; b <= kBones; ++b) {
+        root->mChildren[b] = new aiNode(b < kBones ? "b" + std::to_string(b) : std::string("Body"));
+        root->mChildren[b]->mParent = root;
+    }
+    aiNode* body = root->mChildren[kBones];
+    body->mNumMeshes = 1;
+    body->mMeshes = new unsigned[1]{0};
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
+    aiMesh* mesh = new aiMesh();
+    scene->mNumMeshes = 1;
+    scene->mMeshes = new aiMesh*[1]{mesh};
+    mesh->mName = "Body";
+    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh->mNumVertices = 3;
+    mesh->mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->mNumFaces = 1;
+    mesh->mFaces = new aiFace[1];
+    mesh->mFaces[0].mNumIndices = 3;
+    mesh->mFaces[0].mIndices = new unsigned[3]{0, 1, 2};
+    mesh->mNumBones = kBones;
+    mesh->mBones = new aiBone*[kBones];
+    for (unsigned b = 0; b < kBones; ++b) {
+        aiBone* bone = mesh->mBones[b] = new aiBone();
+        bone->mName = "b" + std::to_string(b);
+        bone->mNumWeights = 3;
+        bone->mWeights = new aiVertexWeight[3];
+        for (unsigned v = 0; v < 3; ++v) {
+            bone->mWeights[v] = aiVertexWeight(v, float(kBones - b) / 21.0f);
+        }
+    }
+    return scene;
+}
+
+TEST_F(ScenicEmdTest, VerticesKeepTheirFourLargestWeightsRenormalised)
+{
+    const std::unique_ptr<aiScene> scene = SixWeightTriangle();
+    const std::string dae = folder.Path() + "/six.dae";
+    Assimp::Exporter exporter;
+    ASSERT_EQ(exporter.Export(scene.get(), "collada", dae), aiReturn_SUCCESS) << exporter.GetErrorString();
+    const std::string out = folder.Path() + "/six.emd";
+    ToolRun run = RunTool("convert " + dae + " -o " + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("3 vertices had more than four weights: the four largest were kept"), std::string::npos)
+        << run.output;
+    std::vector<uint8_t> bytes = ReadAll(out);
+    TEMDMesh mesh;
+    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    ASSERT_EQ(mesh.Objects().size(), 1u);
+    for (const TEmdVertex& v : mesh.Objects()[0].vertices) {
+        ASSERT_EQ(v.weights.size(), 4u);
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(mesh.Bones()[size_t(v.weights[k].first)].name, "b" + std::to_string(k));
+            EXPECT_NEAR(v.weights[k].second, float(6 - k) / 18.0f, 1e-5f);
         }
     }
 }

@@ -119,12 +119,23 @@ TEST_F(ScenicMkdata, FiguresLoad)
     EXPECT_EQ(walker.Version(), 0x0306);
     EXPECT_EQ(walker.Bones().size(), 11u);
     EXPECT_EQ(walker.AttachPoints().size(), 2u);
+    // Skinned smoothly: vertices near the joints follow two to four bones, weights summing to 1.
+    size_t blended = 0;
     for (const TEmdObject& object : walker.Objects()) {
         for (const TEmdVertex& v : object.vertices) {
-            ASSERT_EQ(v.weights.size(), 1u);
-            EXPECT_LT(v.weights[0].first, int32_t(walker.Bones().size()));
+            ASSERT_GE(v.weights.size(), 1u);
+            ASSERT_LE(v.weights.size(), 4u);
+            float sum = 0.0f;
+            for (const auto& [bone, weight] : v.weights) {
+                EXPECT_LT(bone, int32_t(walker.Bones().size()));
+                EXPECT_GT(weight, 0.0f);
+                sum += weight;
+            }
+            EXPECT_NEAR(sum, 1.0f, 1e-5f);
+            blended += v.weights.size() >= 2 ? 1 : 0;
         }
     }
+    EXPECT_GT(blended, 50u);
     TEMDMesh flag;
     ASSERT_TRUE(Parse(flag, ReadAll(out / "Meshes/flag.emd")));
     ASSERT_EQ(flag.Objects().size(), 2u);

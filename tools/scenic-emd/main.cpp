@@ -7,7 +7,9 @@
 // with materials, the skeleton with its bind pose, one ESA clip per animation beside the mesh,
 // and a starter ".eap" project that loops the first clip. Every node of the model becomes a
 // bone, so that meshes moved by node animation (not only skinned ones) play through the same
-// skeletal clips.
+// skeletal clips. What the engine cannot draw is adapted and said: an object needing more
+// than 65 536 GPU vertices is split into several, a vertex keeps its four largest weights, a
+// model with more than 55 nodes (bones) is refused.
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -25,6 +27,7 @@
 #include "anim/TAnimClipWriter.h"
 #include "media/TEMDMesh.h"
 #include "media/TEMDWriter.h"
+#include "tools/scenic-emd/ObjectSplitter.h"
 
 namespace {
 
@@ -241,11 +244,14 @@ int Convert(const std::string& input, const std::string& output)
     Converter conv;
     conv.scene = scene;
     conv.CollectNodes(scene->mRootNode, -1, aiMatrix4x4());
+    // The effects skin with one palette of at most 55 bones that is set once for the whole mesh,
+    // so cutting the objects apart by the bones they use cannot help: such a model is refused.
     if (int(conv.bones.size()) > kMaxBones) {
         std::fprintf(stderr,
-                     "scenic-emd: %s has %zu nodes; a mesh may have at most %d bones (the effects' \"Bones\" "
-                     "array). Refused.\n",
-                     input.c_str(), conv.bones.size(), kMaxBones);
+                     "scenic-emd: %s has %zu nodes and every node becomes a bone, but a mesh may have at most %d "
+                     "bones (the effects' \"Bones\" palette, set once for the whole mesh, so splitting the "
+                     "objects cannot help). Refused: reduce the model to %d nodes or fewer.\n",
+                     input.c_str(), conv.bones.size(), kMaxBones, kMaxBones);
         return 1;
     }
     for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {
@@ -307,16 +313,12 @@ int Convert(const std::string& input, const std::string& output)
         file.bones.push_back(bone);
     }
     int trimmedWeights = 0;
+    const ObjectSplitter splitter(kMaxObjectVertices);
     for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {
         const aiMesh* mesh = scene->mMeshes[mi];
         if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
             conv.notes.push_back(std::string("mesh \"") + mesh->mName.C_Str() + "\": no triangles, left out");
             continue;
-        }
-        if (mesh->mNumVertices > kMaxObjectVertices) {
-            std::fprintf(stderr, "scenic-emd: mesh \"%s\" has %u vertices, more than %zu per object. Refused.\n",
-                         mesh->mName.C_Str(), mesh->mNumVertices, kMaxObjectVertices);
-            return 1;
         }
         TEmdFileObject object;
         object.name = mesh->mName.length ? mesh->mName.C_Str() : "Object" + std::to_string(mi);
@@ -383,7 +385,14 @@ int Convert(const std::string& input, const std::string& output)
             }
         }
         object.groups.push_back(group);
-        file.objects.push_back(object);
+        std::vector<TEmdFileObject> pieces = splitter.Split(object);
+        if (pieces.size() > 1) {
+            conv.notes.push_back("mesh \"" + object.name + "\" needs " +
+                                 std::to_string(ObjectSplitter::GpuVertexCount(object)) + " GPU vertices, more than " +
+                                 std::to_string(kMaxObjectVertices) + " per object: split into " +
+                                 std::to_string(pieces.size()) + " objects");
+        }
+        file.objects.insert(file.objects.end(), pieces.begin(), pieces.end());
     }
     if (trimmedWeights > 0) {
         conv.notes.push_back(std::to_string(trimmedWeights) +

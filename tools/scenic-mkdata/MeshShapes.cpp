@@ -31,7 +31,9 @@ int32_t MeshShapes::AddVertex(const Vec3& position, const Vec3& normal, const Ve
     vertex.position = position;
     vertex.normals.push_back(Vec3Normalize(normal));
     vertex.uvs.push_back({uv});
-    if (bone_ >= 0) {
+    if (skin_) {
+        vertex.weights = skin_(position);
+    } else if (bone_ >= 0) {
         vertex.weights.push_back({bone_, 1.0f});
     }
     object_.vertices.push_back(vertex);
@@ -82,6 +84,35 @@ void MeshShapes::Box(const Vec3& centre, const Vec3& half, const Vec3& u, const 
         int32_t b = AddVertex(mid + s - t, normal, {1, 1});
         int32_t c = AddVertex(mid + s + t, normal, {1, 0});
         int32_t d = AddVertex(mid - s + t, normal, {0, 0});
+        Quad(a, b, c, d);
+    }
+}
+
+void MeshShapes::Column(const Vec3& centre, const Vec3& half, int slices)
+{
+    const Vec3 up{0, half.y, 0};
+    const Vec3 around[4] = {{half.x, 0, 0}, {0, 0, half.z}, {-half.x, 0, 0}, {0, 0, -half.z}};
+    for (int side = 0; side < 4; ++side) {
+        const Vec3& out = around[side];
+        const Vec3& along = around[(side + 1) % 4];
+        std::vector<int32_t> left, right;
+        for (int k = 0; k <= slices; ++k) {
+            const float t = float(k) / float(slices);
+            const Vec3 at = centre + out + up * (2.0f * t - 1.0f);
+            left.push_back(AddVertex(at - along, out, {0, 1.0f - t}));
+            right.push_back(AddVertex(at + along, out, {1, 1.0f - t}));
+        }
+        for (size_t k = 0; k < size_t(slices); ++k) {
+            Quad(left[k], right[k], right[k + 1], left[k + 1]);
+        }
+    }
+    for (float sign : {-1.0f, 1.0f}) {
+        const Vec3 mid = centre + up * sign;
+        const Vec3 s = around[0], t = around[1];
+        const int32_t a = AddVertex(mid - s - t, up * sign, {0, 1});
+        const int32_t b = AddVertex(mid + s - t, up * sign, {1, 1});
+        const int32_t c = AddVertex(mid + s + t, up * sign, {1, 0});
+        const int32_t d = AddVertex(mid - s + t, up * sign, {0, 0});
         Quad(a, b, c, d);
     }
 }
