@@ -4,6 +4,7 @@
 // program's archive when its use-archive switch is on); every glyph is one screen quad of the
 // buffer manager drawn as a two-triangle strip.
 
+#include <array>
 #include <ctime>
 #include <functional>
 
@@ -30,6 +31,18 @@ public:
     const OverlayLayout& Layout() const { return layout_; }
 
 private:
+    // Loader.jpg and the four corner pictures around it.
+    static constexpr int kLoadingPictureCount = 5;
+
+    void DrawLoadingPictures();
+    // One textured screen quad in units of the viewport, in the glyph colour.
+    void DrawQuad(int texture, float x, float y, float width, float height);
+    void DrawGlyphs(const std::vector<GlyphPlacement>& glyphs);
+    std::tm LocalTime() const;
+
     OverlayLayout layout_;
     LocalTimeSource localTime_;
+    int quadBuffer_ = -1;
+    std::array<int, kGlyphCount> glyphTextures_;
+    std::array<int, kLoadingPictureCount> loadingPictures_;
 };

@@ -37,12 +37,13 @@ void SetManagersReadArchive(bool useArchive)
 
 void HandDeviceToManagers(platform::Window* window)
 {
+    // The switch comes first: the effect manager loads every effect as it takes the device.
+    SetManagersReadArchive(true);
     g_TextureManager.SetDevice(g_VideoDevice.Settings().displayFormat, window);
     g_BufferManager.Init(window);
     g_EffectManager.SetDevice(window);
     g_MeshCache.SetWindow(window);
     g_SoundManager.Init(window);
-    SetManagersReadArchive(true);
 }
 
 void SetVolumes(const SaverSettings& settings)

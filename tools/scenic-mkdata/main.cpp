@@ -21,6 +21,8 @@
 #include "math/Matrix.h"
 #include "math/Quaternion.h"
 #include "media/TEMDWriter.h"
+#include "tools/scenic-mkdata/Crates.h"
+#include "tools/scenic-mkdata/DemoData.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
 
 namespace {
@@ -32,7 +34,14 @@ const char kUsage[] =
     "Writes the generated demo media into the data tree OUTDIR (normally build/run/Data):\n"
     "  Editor/Meshes/  camera.EMD Sphere.EMD arrow.EMD fonar.EMD Lamp.EMD speaker.EMD\n"
     "  Meshes/         walker.emd, walker_idle/walk/wave.esa, walker.eap,\n"
-    "                  flag.emd, flag_wave.efa, flag.eap\n"
+    "                  flag.emd, flag_wave.efa, flag.eap,\n"
+    "                  crate_single/lm/dual/env/envlm/nm/lmnm.emd (one per mesh effect)\n"
+    "                  with crate_base.jpg, crate_lm.jpg, crate_mask.tga, crate_nm.tga\n"
+    "  Textures/       cubemap.dds\n"
+    "  the demo the saver plays: Scene.xml and Scenes/Demo.xml, the garden's meshes and\n"
+    "  pictures in Meshes/ (ground, sky, temple, path, tree, rock, lantern, lantern_light),\n"
+    "  Sound/ (intro, loop, chime, birds, wind .wav), Digits/digit_*.JPG, Notification/\n"
+    "  (Loader.jpg, loader_lu/ld/ru/rd.tga) and Bitmap/ (Preview, screen_settings, Logo .bmp)\n"
     "The same bytes on every run. One line per file written.\n";
 
 class Output {
@@ -153,11 +162,74 @@ const Joint kJoints[] = {
 constexpr int kJointCount = int(sizeof kJoints / sizeof kJoints[0]);
 enum { kHips, kSpine, kHead, kLUpper, kLFore, kRUpper, kRFore, kLThigh, kLShin, kRThigh, kRShin };
 
-// A limb or trunk segment: a box from joint height `top` down to `bottom`, bound to one bone.
+// Where a bone's skin bends into its parent's: around the bone's joint, except the waist, where
+// the trunk's two boxes meet well below the spine's joint. `sideways` < 1 lets the bend reach
+// further across a limb than along it, so a limb's whole girth bends at once.
+struct Bend {
+    Vec3 centre;
+    float reach;
+    float sideways;
+};
+
+Bend BendOf(int bone)
+{
+    if (bone == kSpine) {
+        return {{0.0f, 1.06f, 0.0f}, 0.2f, 0.0f};
+    }
+    return {kJoints[bone].position, 0.16f, 0.5f};
+}
+
+// How much of a vertex at `p` follows the other bone of the joint between `bone` and its parent:
+// half at the bend's centre, fading smoothly to none at its reach.
+float BendShare(int bone, const Vec3& p)
+{
+    const Bend bend = BendOf(bone);
+    const Vec3 d = p - bend.centre;
+    const float distance = std::sqrt(d.y * d.y + bend.sideways * bend.sideways * (d.x * d.x + d.z * d.z));
+    const float s = std::min(1.0f, distance / bend.reach);
+    return 0.5f * (1.0f - s * s * (3.0f - 2.0f * s));
+}
+
+// The skin of a segment of `bone`: wholly its own away from the joints, blended with the parent
+// near its own joint and with each child near theirs (up to four bones where several meet, as
+// at the hips and the shoulders), the largest first, summing to 1.
+MeshShapes::Skin WalkerSkin(int bone)
+{
+    return [bone](const Vec3& p) {
+        std::vector<std::pair<int32_t, float>> weights;
+        float others = 0.0f;
+        for (int joint = 1; joint < kJointCount; ++joint) {
+            const int parent = kJoints[joint].parent;
+            if (joint != bone && parent != bone) {
+                continue;
+            }
+            const float share = BendShare(joint, p);
+            if (share > 0.0f) {
+                weights.push_back({joint == bone ? parent : joint, share});
+                others += share;
+            }
+        }
+        weights.insert(weights.begin(), {bone, std::max(0.25f, 1.0f - others)});
+        std::stable_sort(weights.begin(), weights.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        weights.resize(std::min<size_t>(weights.size(), 4));
+        float sum = 0.0f;
+        for (const auto& w : weights) {
+            sum += w.second;
+        }
+        for (auto& w : weights) {
+            w.second /= sum;
+        }
+        return weights;
+    };
+}
+
+// A limb or trunk segment from joint height `top` down to `bottom`, cut into bands about 8 cm
+// high so that it bends smoothly where its skin blends into the next segment's.
 void Segment(MeshShapes& s, int bone, float x, float top, float bottom, float halfWidth, float halfDepth)
 {
-    s.SetBone(bone);
-    s.Box({x, 0.5f * (top + bottom), 0.0f}, {halfWidth, 0.5f * (top - bottom), halfDepth});
+    s.SetSkin(WalkerSkin(bone));
+    const int slices = std::max(2, int(std::lround((top - bottom) / 0.08f)));
+    s.Column({x, 0.5f * (top + bottom), 0.0f}, {halfWidth, 0.5f * (top - bottom), halfDepth}, slices);
 }
 
 TEmdFile Walker()
@@ -194,7 +266,7 @@ TEmdFile Walker()
     file.objects.push_back(TEmdFileObject{});
     file.objects[1].name = "Head";
     MeshShapes head(file.objects[1], 0);
-    head.SetBone(kHead);
+    head.SetSkin(WalkerSkin(kHead));
     head.Sphere({0.0f, 1.7f, 0.0f}, 0.14f, 10, 16);
     head.Frustum({0.0f, 1.53f, 0.0f}, {0, 1, 0}, 0.05f, 0.05f, 0.05f, 12, false, false);
     return file;
@@ -405,7 +477,13 @@ int Generate(const std::string& root)
                     out.Write("Meshes/walker_walk.esa", WalkerClip(1000, Walk)) &&
                     out.Write("Meshes/walker_wave.esa", WalkerClip(1600, Wave)) &&
                     out.Write("Meshes/walker.eap", WalkerGraph()) && out.Write("Meshes/flag.emd", WriteEmd(flag)) &&
-                    out.Write("Meshes/flag_wave.efa", FlagClip(flag)) && out.Write("Meshes/flag.eap", FlagGraph());
+                    out.Write("Meshes/flag_wave.efa", FlagClip(flag)) && out.Write("Meshes/flag.eap", FlagGraph()) &&
+                    WriteCrates([&out](const std::string& name, const std::vector<uint8_t>& bytes) {
+                        return out.Write(name, bytes);
+                    }) &&
+                    WriteDemo(Walker(), flag, [&out](const std::string& name, const std::vector<uint8_t>& bytes) {
+                        return out.Write(name, bytes);
+                    });
     return ok ? 0 : 1;
 }
 

@@ -1,11 +1,9 @@
 // scenic-render: Morvel Scenic's headless renderer. It draws with the engine off-screen, needs no
 // display, and writes PNG pictures. One mode per run:
 //
-//   --texture FILE   one texture as the engine loads it (this file's first mode)
-//   --scene FILE     a scene file played on a fixed clock, a picture every so often
-//
-// Later modes (a scene or a packed saver played for a while) take their own options beside
-// --out.
+//   --texture FILE    one texture as the engine loads it
+//   --scene FILE      a scene file played on a fixed clock, a picture every so often
+//   --saver PROGRAM   a packed saver played as the saver plays it, on the same clock
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "SaverMode.h"
 #include "SceneMode.h"
 #include "TextureMode.h"
 
@@ -37,13 +36,25 @@ const char* const kHelp =
     "                      --every seconds for --seconds seconds into the folder --out, named\n"
     "                      frame_0001.png, frame_0002.png, ...; each written picture is listed\n"
     "                      with its scene time on standard output. Sound stays silent.\n"
-    "      --seconds S       scene time to play (required)\n"
+    "  --saver PROGRAM     play the saver PROGRAM carries, as the saver plays it: PROGRAM's data\n"
+    "                      archive (PROGRAM may also be such an archive, \"Data.rar\") is read\n"
+    "                      instead of the disk, the settings come from its \"Data\\cfg\\settings.txt\"\n"
+    "                      and then from the saver's registry store ($XDG_CONFIG_HOME/morvel-scenic/\n"
+    "                      registry.ini), the loading screen is drawn, \"Data\\Scene.xml\" loaded and\n"
+    "                      played with the clock and frames-per-second overlays the settings ask\n"
+    "                      for. Pictures as with --scene; the counter counts frames per second of\n"
+    "                      play time. Sound stays silent.\n"
+    "      --time HH:MM:SS   the time of day the clock shows when play starts; it then runs with\n"
+    "                        the play time (default: the system's clock)\n"
+    "  with --scene and --saver:\n"
+    "      --seconds S       time to play (required)\n"
     "      --every T         seconds between pictures (required)\n"
     "      --size WxH        the picture size (default 800x600)\n"
     "      --seed N          seed of the random choices (default 1)\n"
     "\n"
     "Options:\n"
-    "  --out PNG           the picture to write (required); with --scene, the folder of pictures\n"
+    "  --out PNG           the picture to write (required); with --scene and --saver, the folder\n"
+    "                      of pictures\n"
     "  --archive FILE      read FILE from the data archive that FILE (a saver program or a RAR\n"
     "                      archive) carries, by its name there (\"Data\\Textures\\sky.dds\";\n"
     "                      \"/\" works as well, letter case does not matter)\n"
@@ -67,6 +78,8 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     TextureModeOptions texture;
     SceneModeOptions scene;
+    SaverModeOptions saver;
+    PlayOptions play;
     std::string mode;
     std::string output;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -98,6 +111,21 @@ int main(int argc, char** argv)
             if (!value(scene.scene)) {
                 return Usage("--scene needs a file");
             }
+        } else if (arg == "--saver") {
+            if (!mode.empty()) {
+                return Usage("only one mode per run");
+            }
+            mode = "saver";
+            if (!value(saver.program)) {
+                return Usage("--saver needs a program");
+            }
+        } else if (arg == "--time") {
+            std::string text;
+            int secondsOfDay = 0;
+            if (!value(text) || !ParseClockTime(text, secondsOfDay)) {
+                return Usage("--time takes HH:MM:SS, such as 23:59:59");
+            }
+            saver.startTime = secondsOfDay;
         } else if (arg == "--seconds" || arg == "--every" || arg == "--size" || arg == "--seed") {
             std::string text;
             if (!value(text)) {
@@ -105,7 +133,7 @@ int main(int argc, char** argv)
             }
             char* end = nullptr;
             if (arg == "--size") {
-                if (!ParseRenderSize(text, scene.width, scene.height)) {
+                if (!ParseRenderSize(text, play.width, play.height)) {
                     return Usage("--size takes WIDTHxHEIGHT, such as 640x480");
                 }
             } else if (arg == "--seed") {
@@ -113,13 +141,13 @@ int main(int argc, char** argv)
                 if (text.empty() || *end != '\0') {
                     return Usage("--seed takes a whole number");
                 }
-                scene.seed = uint32_t(seed);
+                play.seed = uint32_t(seed);
             } else {
                 const double seconds = std::strtod(text.c_str(), &end);
                 if (text.empty() || *end != '\0' || !(seconds > 0.0) || seconds > 1.0e6) {
                     return Usage(arg + " takes a number of seconds above 0");
                 }
-                (arg == "--seconds" ? scene.seconds : scene.every) = seconds;
+                (arg == "--seconds" ? play.seconds : play.every) = seconds;
             }
         } else if (arg == "--out") {
             if (!value(output)) {
@@ -141,11 +169,16 @@ int main(int argc, char** argv)
     if (output.empty()) {
         return Usage("no --out picture given");
     }
-    if (mode == "scene") {
-        if (scene.seconds <= 0.0 || scene.every <= 0.0) {
-            return Usage("--scene needs --seconds and --every");
+    if (mode == "scene" || mode == "saver") {
+        if (play.seconds <= 0.0 || play.every <= 0.0) {
+            return Usage("--" + mode + " needs --seconds and --every");
         }
-        scene.outDir = output;
+        play.outDir = output;
+        if (mode == "saver") {
+            saver.play = play;
+            return RunSaverMode(saver) == 0 ? 0 : kFailed;
+        }
+        scene.play = play;
         return RunSceneMode(scene) == 0 ? 0 : kFailed;
     }
     texture.output = output;

@@ -19,7 +19,7 @@ RenderDevice::~RenderDevice()
     platform::SetUiServices(nullptr);
 }
 
-bool RenderDevice::Open(std::string& error)
+bool RenderDevice::OpenWindow(int width, int height, std::string& error)
 {
     // Nothing is shown: the off-screen driver needs no display. A driver the caller chose
     // (a real display, say) is kept.
@@ -27,6 +27,8 @@ bool RenderDevice::Open(std::string& error)
     platform::SetUiServices(&ui_);
     platform::WindowOptions options;
     options.title = "scenic-render";
+    options.width = width;
+    options.height = height;
     options.visible = false;
     window_ = platform::Window::Create(options, &error);
     if (!window_) {
@@ -36,7 +38,16 @@ bool RenderDevice::Open(std::string& error)
         error = "no usable graphics device";
         return false;
     }
+    // A windowed device: its back buffer is the window's client area, whatever the mode table.
     g_VideoDevice.Settings().windowed = 1;
+    return true;
+}
+
+bool RenderDevice::Open(std::string& error)
+{
+    if (!OpenWindow(800, 600, error)) {
+        return false;
+    }
     if (g_VideoDevice.CreateDevice(window_.get()) != 0 || !g_VideoDevice.HasDevice()) {
         error = "the graphics device could not be created";
         return false;

@@ -2,12 +2,10 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "RenderDevice.h"
 #include "app/CVideoDevice.h"
@@ -23,16 +21,9 @@
 #include "scene/TScene.h"
 #include "scene/TSceneLoadReport.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 namespace {
 
 namespace fs = std::filesystem;
-
-// Scene time between two frames: at most 1/30 s, and a whole number of frames per picture.
-constexpr double kLongestStep = 1.0 / 30.0;
 
 int Fail(const std::string& message)
 {
@@ -55,19 +46,6 @@ fs::path WorkingFolderFor(const fs::path& scene)
         }
     }
     return scene.parent_path();
-}
-
-bool WritePicture(const fs::path& path, const gpu::Image& image)
-{
-    std::vector<unsigned char> rgba(image.pixels.size() * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t argb = image.pixels[i];
-        rgba[i * 4 + 0] = uint8_t(argb >> 16);
-        rgba[i * 4 + 1] = uint8_t(argb >> 8);
-        rgba[i * 4 + 2] = uint8_t(argb);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
 }
 
 // One frame as the saver draws it: the view from the scene camera, the layers, the post-process.
@@ -104,18 +82,15 @@ bool ParseRenderSize(const std::string& text, int& width, int& height)
 
 int RunSceneMode(const SceneModeOptions& options)
 {
-    if (!(options.every > 0.0) || !(options.seconds >= options.every)) {
-        return Fail("--every must be above 0 and no longer than --seconds");
-    }
+    PictureSeries pictures(options.play);
+    std::string error;
     std::error_code ec;
     const fs::path scene = fs::absolute(options.scene, ec);
     if (ec || !fs::is_regular_file(scene)) {
         return Fail("no scene file " + options.scene);
     }
-    const fs::path outDir = fs::absolute(options.outDir, ec);
-    fs::create_directories(outDir, ec);
-    if (!fs::is_directory(outDir)) {
-        return Fail("cannot make the folder " + options.outDir);
+    if (!pictures.Prepare(error)) {
+        return Fail(error);
     }
     // The engine reads "Data/…" from the working folder, as the programs do.
     const fs::path workingFolder = WorkingFolderFor(scene);
@@ -124,15 +99,15 @@ int RunSceneMode(const SceneModeOptions& options)
     }
 
     RenderDevice device;
-    std::string error;
     if (!device.Open(error)) {
         return Fail(error);
     }
     gpu::PresentParameters parameters = g_VideoDevice.PresentParameters();
-    parameters.backBufferWidth = options.width;
-    parameters.backBufferHeight = options.height;
+    parameters.backBufferWidth = options.play.width;
+    parameters.backBufferHeight = options.play.height;
     if (g_VideoDevice.Device()->Reset(parameters) != D3D_OK) {
-        return Fail("no back buffer of " + std::to_string(options.width) + "x" + std::to_string(options.height));
+        return Fail("no back buffer of " + std::to_string(options.play.width) + "x" +
+                    std::to_string(options.play.height));
     }
     g_EffectManager.SetDevice(nullptr);
     g_PostProcess.Init();
@@ -146,29 +121,14 @@ int RunSceneMode(const SceneModeOptions& options)
     if (g_Scene.Load(scene.c_str(), &report) != 0) {
         return Fail("cannot read the scene " + scene.string());
     }
-    platform::SRand(options.seed);
+    platform::SRand(options.play.seed);
     g_Scene.Start();
 
-    const int framesPerPicture = std::max(1, int(std::ceil(options.every / kLongestStep - 1e-9)));
-    const double step = options.every / framesPerPicture;
-    const int pictures = int(std::floor(options.seconds / options.every + 1e-9));
-    int status = 0;
-    for (int picture = 1; picture <= pictures && status == 0; ++picture) {
-        for (int frame = 0; frame < framesPerPicture; ++frame) {
-            g_TextureManager.Update(float(step));
-            g_Scene.Update(float(step));
-            DrawFrame();
-        }
-        gpu::Image image;
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%04d.png", picture);
-        const fs::path path = outDir / name;
-        if (!g_VideoDevice.Device()->ReadBackBuffer(image) || !WritePicture(path, image)) {
-            status = Fail("cannot write " + path.string());
-            break;
-        }
-        std::printf("%.3f %s\n", picture * options.every, path.c_str());
-    }
+    const int status = pictures.Play([](double step) {
+        g_TextureManager.Update(float(step));
+        g_Scene.Update(float(step));
+        DrawFrame();
+    });
     g_Scene.Stop();
     g_Scene.Clear();
     return status;

@@ -1,0 +1,280 @@
+// The demo the saver plays, as the build makes it: scenic-mkdata writes it into a copy of the
+// repository's data tree, the scene loads with every node read and every file it names present,
+// it plays into pictures that are lit and moving, and the shell's pictures decode as the saver
+// decodes them.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TempWorkingDirectory.h"
+#include "media/TEMDMesh.h"
+#include "saver/SaverBitmap.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = MORVEL_BINARY_DIR;
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a tool of this build in `folder`.
+ToolRun RunIn(const fs::path& folder, const std::string& command)
+{
+    ToolRun run;
+    FILE* pipe = ::popen(("cd '" + folder.string() + "' && " + command + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    char buffer[4096];
+    size_t read;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        run.output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every `val` of the elements named `element` in an XML text.
+std::vector<std::string> Values(const std::string& text, const std::string& element)
+{
+    std::vector<std::string> values;
+    const std::regex pattern("<" + element + " val=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+        values.push_back((*it)[1]);
+    }
+    return values;
+}
+
+// A path as the scene writes it ("Data\Sound\x.wav", "\Data\Meshes\") made native.
+fs::path Native(std::string path)
+{
+    for (char& c : path) {
+        c = c == '\\' ? '/' : c;
+    }
+    return path.empty() || path[0] != '/' ? fs::path(path) : fs::path(path.substr(1));
+}
+
+// One generated tree for the whole suite: the repository's Data with the generated media on
+// top, as the build's data target assembles it.
+class DemoData : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!fs::exists(kBin + "/scenic-mkdata")) {
+            return;
+        }
+        root_ = new TempWorkingDirectory();
+        fs::copy(fs::path(MORVEL_SOURCE_DIR) / "Data", Root() / "Data", fs::copy_options::recursive);
+        generated_ = RunIn(Root(), kBin + "/scenic-mkdata Data");
+    }
+    static void TearDownTestSuite()
+    {
+        delete root_;
+        root_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!root_) {
+            GTEST_SKIP() << "scenic-mkdata is not built in " << kBin;
+        }
+        ASSERT_EQ(generated_.status, 0) << generated_.output;
+    }
+    static fs::path Root() { return root_->Path(); }
+    static fs::path DataPath(const std::string& relative) { return Root() / "Data" / relative; }
+
+    static TempWorkingDirectory* root_;
+    static ToolRun generated_;
+};
+
+TempWorkingDirectory* DemoData::root_ = nullptr;
+ToolRun DemoData::generated_;
+
+TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
+{
+    const ToolRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
+    ASSERT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("(0 skipped), 1 modifiers, 0 problems"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
+    for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX"}) {
+        EXPECT_NE(check.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
+    }
+    const std::string scene = ReadAll(DataPath("Scene.xml"));
+    EXPECT_EQ(scene, ReadAll(DataPath("Scenes/Demo.xml")));
+
+    std::set<fs::path> meshes, graphs;
+    const std::vector<std::string> files = Values(scene, "FileName"), folders = Values(scene, "Path");
+    ASSERT_EQ(files.size(), folders.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        meshes.insert(Native(folders[i]) / files[i]);
+    }
+    for (const std::string& graph : Values(scene, "AnimGraphName")) {
+        if (!graph.empty()) {
+            graphs.insert(fs::path("Data/Meshes") / graph);
+        }
+    }
+    for (const fs::path& mesh : meshes) {
+        SCOPED_TRACE(mesh.string());
+        const std::string bytes = ReadAll(Root() / mesh);
+        TEMDMesh parsed;
+        ASSERT_TRUE(parsed.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        for (const TEmdMaterial& material : parsed.Materials()) {
+            ASSERT_GT(material.textureCount, 0) << "every demo mesh is textured";
+            for (int t = 0; t < material.textureCount; ++t) {
+                const std::string& name = material.textureNames[t];
+                EXPECT_TRUE(fs::exists(Root() / mesh.parent_path() / name) || fs::exists(DataPath("Textures/" + name)))
+                    << name;
+            }
+        }
+    }
+    for (const fs::path& graph : graphs) {
+        SCOPED_TRACE(graph.string());
+        const std::string text = ReadAll(Root() / graph);
+        ASSERT_FALSE(text.empty());
+        const std::regex sequence(
+            "<AnimSequence>\\s*<Name val=\"([^\"]*)\"[^<]*(?:</Name>)?\\s*<Path val=\"([^\"]*)\"");
+        int found = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), sequence); it != std::sregex_iterator(); ++it) {
+            EXPECT_TRUE(fs::exists(Root() / Native((*it)[2]) / std::string((*it)[1]))) << (*it)[1];
+            ++found;
+        }
+        EXPECT_GT(found, 0);
+    }
+    // Sounds: 16-bit mono at 22 050 Hz, small enough to travel inside the program.
+    std::vector<std::string> sounds = Values(scene, "SFX");
+    for (const char* music : {"Start", "Loop"}) {
+        for (const std::string& path : Values(scene, music)) {
+            sounds.push_back(path);
+        }
+    }
+    ASSERT_GE(sounds.size(), 5u);
+    for (const std::string& sound : sounds) {
+        SCOPED_TRACE(sound);
+        const std::string wav = ReadAll(Root() / Native(sound));
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(wav.substr(0, 4), "RIFF");
+        EXPECT_EQ(uint8_t(wav[22]), 1) << "mono";
+        EXPECT_EQ(uint8_t(wav[24]) | uint8_t(wav[25]) << 8, 22050);
+        EXPECT_EQ(uint8_t(wav[34]), 16);
+        EXPECT_LT(wav.size(), 1500000u);
+    }
+}
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Frame LoadPng(const fs::path& path)
+{
+    Frame frame;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &frame.width, &frame.height, &channels, 3);
+    if (pixels) {
+        frame.rgb.assign(pixels, pixels + size_t(frame.width) * size_t(frame.height) * 3);
+        stbi_image_free(pixels);
+    }
+    return frame;
+}
+
+TEST_F(DemoData, PlaysIntoLitChangingPictures)
+{
+    if (!fs::exists(kBin + "/scenic-render")) {
+        GTEST_SKIP() << "scenic-render is not built";
+    }
+    const ToolRun render =
+        RunIn(Root(), kBin + "/scenic-render --scene Data/Scene.xml --seconds 6 --every 3 --size 320x240 --out frames");
+    ASSERT_EQ(render.status, 0) << render.output;
+    const Frame first = LoadPng(Root() / "frames/frame_0001.png");
+    const Frame second = LoadPng(Root() / "frames/frame_0002.png");
+    ASSERT_EQ(first.rgb.size(), size_t(320 * 240 * 3));
+    ASSERT_EQ(second.rgb.size(), first.rgb.size());
+    for (const Frame* frame : {&first, &second}) {
+        double sum = 0;
+        size_t blue = 0;
+        for (size_t i = 0; i < frame->rgb.size(); i += 3) {
+            sum += frame->rgb[i] + frame->rgb[i + 1] + frame->rgb[i + 2];
+            blue += frame->rgb[i + 2] > frame->rgb[i] + 40 ? 1 : 0;
+        }
+        EXPECT_GT(sum / double(frame->rgb.size()), 60.0) << "a daylit garden, not a dark screen";
+        EXPECT_GT(blue, frame->rgb.size() / 3 / 20) << "some sky shows";
+    }
+    size_t changed = 0;
+    for (size_t i = 0; i < first.rgb.size(); i += 3) {
+        const int d = std::abs(first.rgb[i] - second.rgb[i]) + std::abs(first.rgb[i + 1] - second.rgb[i + 1]) +
+                      std::abs(first.rgb[i + 2] - second.rgb[i + 2]);
+        changed += d > 30 ? 1 : 0;
+    }
+    EXPECT_GT(changed, first.rgb.size() / 3 / 50) << "the camera moves, the figure moves or the shot changes";
+}
+
+TEST_F(DemoData, ShellPicturesDecodeAsTheSaverReadsThem)
+{
+    struct Bitmap {
+        const char* name;
+        int width, height;
+    };
+    for (const Bitmap& b : {Bitmap{"Bitmap/Preview.bmp", 152, 112}, Bitmap{"Bitmap/screen_settings.bmp", 200, 140},
+                            Bitmap{"Bitmap/Logo.bmp", 64, 64}}) {
+        SCOPED_TRACE(b.name);
+        const std::string bytes = ReadAll(DataPath(b.name));
+        platform::dialogs::Picture picture;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        ASSERT_EQ(DecodeBitmap(data, bytes.size(), picture), BitmapResult::Ok);
+        EXPECT_EQ(picture.width, b.width);
+        EXPECT_EQ(picture.height, b.height);
+        EXPECT_GT(std::set<uint8_t>(picture.rgb.begin(), picture.rgb.end()).size(), 32u) << "a picture, not a fill";
+    }
+    const char* const glyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ddot", "dot", "A", "M", "P"};
+    for (const char* glyph : glyphs) {
+        const fs::path path = DataPath(std::string("Digits/digit_") + glyph + ".JPG");
+        int width = 0, height = 0, channels = 0;
+        EXPECT_TRUE(stbi_info(path.c_str(), &width, &height, &channels)) << path;
+        EXPECT_EQ(width, height) << path;
+    }
+    int width = 0, height = 0, channels = 0;
+    EXPECT_TRUE(stbi_info(DataPath("Notification/Loader.jpg").c_str(), &width, &height, &channels));
+    EXPECT_EQ(width * 3, height * 4) << "drawn over the whole 4:3 screen";
+    // Corner ornaments lie over the loading picture: partly clear, partly drawn.
+    for (const char* corner : {"lu", "ld", "ru", "rd"}) {
+        const fs::path path = DataPath(std::string("Notification/loader_") + corner + ".tga");
+        unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(pixels, nullptr) << path;
+        size_t clear = 0, drawn = 0;
+        for (int i = 0; i < width * height; ++i) {
+            clear += pixels[i * 4 + 3] == 0 ? 1 : 0;
+            drawn += pixels[i * 4 + 3] == 255 ? 1 : 0;
+        }
+        stbi_image_free(pixels);
+        EXPECT_GT(clear, size_t(width * height / 2)) << path;
+        EXPECT_GT(drawn, size_t(width * height / 50)) << path;
+    }
+}
+
+}  // namespace

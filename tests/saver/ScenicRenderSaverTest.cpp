@@ -1,0 +1,236 @@
+// scenic-render --saver, run as users run it on a small packed saver of our own: the settings come
+// from the archive's settings file and then the registry store, and the overlays they ask for run
+// on the tool's clock. A program without an archive is refused.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SaverTestSupport.h"
+#include "TempWorkingDirectory.h"
+#include "media/EmbeddedArchive.h"
+#include "media/RarWriter.h"
+#include "media/TEMDWriter.h"
+#include "platform/Paths.h"
+#include "saver/OverlayGlyphs.h"
+#include "saver/RegistryStore.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = std::string(MORVEL_BINARY_DIR) + "/scenic-render";
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr uint8_t kSquareGrey = 200;
+
+// One flat colour per glyph, far apart.
+constexpr uint32_t kGlyphColours[kGlyphCount] = {
+    0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xFF8000, 0x80FF00, 0x0080FF,
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    uint32_t At(float x, float y) const
+    {
+        const unsigned char* p = &rgb[(size_t(y * float(height)) * size_t(width) + size_t(x * float(width))) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    // The colour in the middle of glyph slot `slot` of a row starting at (left, top).
+    uint32_t Slot(float left, float top, int slot) const { return At(left + (slot + 0.5f) * 0.037f, top + 0.024f); }
+};
+
+bool Load(const std::string& path, Picture& picture)
+{
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!data) {
+        return false;
+    }
+    picture.rgb.assign(data, data + size_t(picture.width) * size_t(picture.height) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunTool(const std::string& arguments, std::string& output)
+{
+    FILE* pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) {
+        return -1;
+    }
+    char buffer[4096];
+    size_t read;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+        output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A grey square filling the middle of the view of a camera 8 units in front of it.
+TEmdFile Square()
+{
+    TEmdFile file;
+    file.version = 0x0306;
+    file.materials.push_back({1, 1, {"grey.png"}});
+    TEmdFileObject object;
+    object.name = "Square";
+    const float corners[4][2] = {{-2, -2}, {-2, 2}, {2, 2}, {2, -2}};
+    for (const auto& corner : corners) {
+        TEmdVertex v;
+        v.position = Vec3{corner[0], corner[1], 0.0f};
+        v.normals = {Vec3{0, 0, -1}};
+        v.uvs = {{Vec2{corner[0] * 0.25f + 0.5f, corner[1] * 0.25f + 0.5f}}};
+        v.weights = {{0, 1.0f}};
+        object.vertices.push_back(v);
+    }
+    object.groups.push_back({0, {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 0, 0}}});
+    file.objects.push_back(object);
+    return file;
+}
+
+constexpr const char* kScene =
+    "<?xml version=\"1.0\"?><Scene><SceneObjects>"
+    "<Node><Name val=\"Square\"/><Type val=\"Model\"/><Properties><sx val=\"3\"/><FileName val=\"square.emd\"/>"
+    "<Path val=\"Data/Meshes/\"/><Techique val=\"Single\"/></Properties></Node>"
+    "<Node><Name val=\"Front\"/><Type val=\"StaticCamera\"/><Properties><x val=\"0\"/><y val=\"0\"/>"
+    "<z val=\"-8\"/><Mat_Rotate><m11 val=\"1\"/><m22 val=\"1\"/><m33 val=\"1\"/></Mat_Rotate>"
+    "<time val=\"60\"/><FOV val=\"60\"/></Properties></Node>"
+    "</SceneObjects><SceneControllers><Node><Name val=\"Controller\"/><Type val=\"SaverController\"/>"
+    "</Node></SceneControllers></Scene>";
+
+// The shipped settings ask for the counter and the 12-hour clock; the store has its own key.
+constexpr const char* kSettingsFile =
+    "[settings]\nShowFPS=true\nDigClock_24H=false\nReg_Path=Software\\Morvel\\RenderTest\n";
+
+class ScenicRenderSaverTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!platform::FileExists(kTool)) {
+            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+        }
+        root_ = folder_.Path();
+    }
+
+    // The data tree packed and carried by a copy of an ordinary program.
+    void MakePackedSaver(const fs::path& saver)
+    {
+        const fs::path data = root_ / "tree/Data";
+        fs::create_directories(data / "Meshes");
+        fs::create_directories(data / "Digits");
+        fs::create_directories(data / "cfg");
+        fs::copy(fs::path(MORVEL_SOURCE_DIR) / "Data/Shaders", data / "Shaders", fs::copy_options::recursive);
+        ASSERT_TRUE(WriteEmdFile(Square(), (data / "Meshes/square.emd").string()));
+        const std::vector<unsigned char> grey(4 * 4 * 3, kSquareGrey);
+        ASSERT_NE(stbi_write_png((data / "Meshes/grey.png").c_str(), 4, 4, 3, grey.data(), 12), 0);
+        for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
+            std::vector<unsigned char> rgb;
+            for (int i = 0; i < 16 * 16; ++i) {
+                const uint32_t c = kGlyphColours[glyph];
+                rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            }
+            const fs::path path = data / "Digits" / GlyphFileName(glyph);
+            ASSERT_NE(stbi_write_jpg(path.c_str(), 16, 16, 3, rgb.data(), 100), 0);
+        }
+        std::ofstream(data / "Scene.xml") << kScene;
+        std::ofstream(data / "cfg/settings.txt") << kSettingsFile;
+
+        const fs::path archive = root_ / "Data.rar";
+        std::string error;
+        ASSERT_TRUE(WriteFolderArchive(data.string(), archive.string(), error)) << error;
+        std::ifstream file(archive, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(EmbedArchive("/bin/true", bytes.data(), bytes.size(), saver.string(), error)) << error;
+    }
+
+    TempConfigHome config_;
+    TempWorkingDirectory folder_;
+    fs::path root_;
+};
+
+TEST_F(ScenicRenderSaverTest, PlaysThePackedSceneWithTheOverlaysOnTheToolsClock)
+{
+    const fs::path saver = root_ / "packed-saver";
+    MakePackedSaver(saver);
+    // The user chose the 24-hour clock: the store wins over the shipped settings.
+    CRegistryStore store;
+    ASSERT_TRUE(store.OpenKey("Software\\Morvel\\RenderTest"));
+    store.WriteDword("DigClock_24H", 2);
+    ASSERT_TRUE(store.Flush());
+
+    std::string output;
+    const int status = RunTool("--saver " + saver.string() + " --seconds 2 --every 1 --size 800x600 --time 09:59:58" +
+                                   " --out " + (root_ / "out").string(),
+                               output);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("1.000 " + (root_ / "out/frame_0001.png").string()), std::string::npos) << output;
+    EXPECT_NE(output.find("2.000 " + (root_ / "out/frame_0002.png").string()), std::string::npos) << output;
+
+    struct Expected {
+        const char* name;
+        std::vector<int> clock;    // 24-hour glyphs from (0.7, 0.92)
+        std::vector<int> counter;  // frames in the last second of play, from (0.01, 0.01)
+    };
+    // Frames come every 1/30 s; the second's timer fires before the frame at each whole second.
+    const Expected expected[] = {
+        {"out/frame_0001.png", {0, 9, kGlyphColon, 5, 9, kGlyphColon, 5, 9}, {2, 9}},
+        {"out/frame_0002.png", {1, 0, kGlyphColon, 0, 0, kGlyphColon, 0, 0}, {3, 0}},
+    };
+    std::vector<Picture> pictures;
+    for (const Expected& e : expected) {
+        Picture picture;
+        ASSERT_TRUE(Load((root_ / e.name).string(), picture)) << e.name << "\n" << output;
+        ASSERT_EQ(picture.width, kWidth);
+        ASSERT_EQ(picture.height, kHeight);
+        for (size_t i = 0; i < e.clock.size(); ++i) {
+            EXPECT_TRUE(Near(picture.Slot(0.7f, 0.92f, int(i)), kGlyphColours[e.clock[i]])) << e.name << " clock " << i;
+        }
+        for (size_t i = 0; i < e.counter.size(); ++i) {
+            EXPECT_TRUE(Near(picture.Slot(0.01f, 0.01f, int(i)), kGlyphColours[e.counter[i]]))
+                << e.name << " counter " << i;
+        }
+        // The model, its mesh, texture and effect all read from the archive.
+        EXPECT_TRUE(Near(picture.At(0.5f, 0.5f), kSquareGrey * 0x010101u)) << e.name << " square";
+        pictures.push_back(std::move(picture));
+    }
+    EXPECT_NE(pictures[0].rgb, pictures[1].rgb);
+
+}
+
+TEST_F(ScenicRenderSaverTest, ProgramWithoutArchiveIsRefused)
+{
+    std::string output;
+    const int status = RunTool("--saver /bin/true --seconds 1 --every 1 --out " + (root_ / "out").string(), output);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("scenic-render: no data archive to play"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(root_ / "out/frame_0001.png"));
+}
+
+}  // namespace

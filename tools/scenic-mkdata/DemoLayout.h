@@ -1,0 +1,56 @@
+#pragma once
+// Where the demo's garden puts things. The meshes' baked light (the ground's light map), the
+// scene file's nodes and the cameras all read this one table, so the shadows lie under the
+// objects that cast them and the shots frame what is there.
+
+#include "math/Vector.h"
+
+namespace demo_layout {
+
+// The mesh effects light every model from this fixed direction (towards the light); the sky's
+// sun and the baked shadows follow it.
+inline const Vec3 kSunDirection{0.57735f, 0.57735f, 0.57735f};
+
+// The ground is a square of this half size around the origin, the sky a sphere of this radius.
+constexpr float kGroundHalfSize = 110.0f;
+constexpr float kSkyRadius = 160.0f;
+
+// The round temple at the origin: a stepped plinth, a ring of columns and the lintels on them.
+constexpr float kPlinthRadius = 6.6f;
+constexpr float kPlinthTop = 0.45f;
+constexpr float kColumnRing = 5.0f;
+constexpr int kColumnCount = 8;
+constexpr float kColumnHeight = 4.2f;
+
+// The lantern-lined path leaves the temple towards the sun's side of the garden, along +X+Z.
+inline const Vec2 kPathDirection{0.70710678f, 0.70710678f};
+constexpr float kPathStart = 6.0f;
+constexpr float kPathEnd = 40.0f;
+constexpr float kPathHalfWidth = 1.4f;
+constexpr float kLanternDistances[] = {10.0f, 16.0f, 22.0f};
+constexpr float kLanternSideOffset = 2.3f;
+
+struct Placement {
+    float x, z;
+    float size;   // height in world units
+    float turn;   // degrees about Y
+};
+
+constexpr Placement kTrees[] = {
+    {-13.0f, 6.0f, 7.5f, 10.0f},   {-9.0f, -13.0f, 8.5f, 70.0f},  {4.0f, -15.0f, 7.0f, 140.0f},
+    {15.0f, -7.0f, 9.0f, 200.0f},  {-20.0f, -4.0f, 9.5f, 250.0f}, {-4.0f, 19.0f, 8.0f, 300.0f},
+    {22.0f, 1.5f, 6.5f, 30.0f},    {9.0f, 26.0f, 7.5f, 110.0f},   {-24.0f, 17.0f, 10.0f, 160.0f},
+    {27.0f, -19.0f, 9.0f, 220.0f}, {-16.0f, -25.0f, 10.5f, 280.0f}, {31.0f, 24.0f, 8.0f, 330.0f},
+};
+
+constexpr Placement kRocks[] = {
+    {-8.5f, 3.5f, 1.1f, 20.0f}, {7.5f, -8.0f, 0.8f, 95.0f}, {12.5f, 16.5f, 1.4f, 160.0f},
+    {-3.0f, -9.5f, 0.7f, 250.0f}, {18.0f, 11.0f, 0.9f, 300.0f},
+};
+
+// Flags stand where the path meets the temple steps, one either side.
+constexpr float kFlagDistance = 7.6f;
+constexpr float kFlagSideOffset = 2.2f;
+constexpr float kFlagHeight = 3.6f;
+
+}  // namespace demo_layout

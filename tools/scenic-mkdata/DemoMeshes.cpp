@@ -1,0 +1,384 @@
+#include "tools/scenic-mkdata/DemoMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "tools/scenic-mkdata/DemoLayout.h"
+#include "tools/scenic-mkdata/MeshShapes.h"
+#include "tools/scenic-mkdata/Noise.h"
+
+namespace {
+
+using namespace demo_layout;
+
+constexpr float kPi = 3.14159265358979f;
+
+float Smooth(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+TEmdFileMaterial Material(const std::string& texture, int32_t wrapV = 1)
+{
+    TEmdFileMaterial material;
+    material.wrapV = wrapV;
+    material.textures.push_back(texture);
+    return material;
+}
+
+// A picture and the normal map that the lit effects read after it: smooth surfaces take the
+// flat one, whose alpha gives them a soft highlight.
+TEmdFileMaterial Material(const std::string& texture, const std::string& normals)
+{
+    TEmdFileMaterial material = Material(texture);
+    material.textures.push_back(normals);
+    return material;
+}
+
+TEmdFile NewMesh(std::initializer_list<TEmdFileMaterial> materials, const char* objectName)
+{
+    TEmdFile file;
+    file.version = 0x0305;
+    file.materials.assign(materials);
+    file.objects.push_back(TEmdFileObject{});
+    file.objects[0].name = objectName;
+    return file;
+}
+
+// Texture coordinates from world position, projected along the normal's strongest axis, so
+// tiles keep one size on every face whatever the face's proportions.
+void BoxMapUvs(TEmdFileObject& object, size_t first, float tileSize)
+{
+    for (size_t i = first; i < object.vertices.size(); ++i) {
+        TEmdVertex& v = object.vertices[i];
+        const Vec3& n = v.normals[0];
+        const Vec3& p = v.position;
+        const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+        Vec2 uv = ay >= ax && ay >= az ? Vec2{p.x, p.z} : (ax >= az ? Vec2{p.z, -p.y} : Vec2{p.x, -p.y});
+        v.uvs[0][0] = uv / tileSize;
+    }
+}
+
+void ScaleUvs(TEmdFileObject& object, size_t first, float su, float sv, size_t last = SIZE_MAX)
+{
+    for (size_t i = first; i < std::min(last, object.vertices.size()); ++i) {
+        Vec2& uv = object.vertices[i].uvs[0][0];
+        uv = Vec2{uv.x * su, uv.y * sv};
+    }
+}
+
+// Pushes vertices from `first` on out from `centre` by up to `amount` of their distance,
+// following smooth noise over their direction: lumpy leaves and rocks instead of balls.
+void Lumpy(TEmdFileObject& object, size_t first, const Vec3& centre, float amount, uint32_t seed)
+{
+    const Noise noise(seed);
+    for (size_t i = first; i < object.vertices.size(); ++i) {
+        TEmdVertex& v = object.vertices[i];
+        const Vec3 d = v.position - centre;
+        const float n = noise.Fractal(d.x * 1.7f + d.y * 0.9f + 20.0f, d.z * 1.7f - d.y * 0.8f + 20.0f, 3);
+        v.position = centre + d * (1.0f + amount * (n - 0.5f) * 2.0f);
+    }
+}
+
+size_t Count(const TEmdFileObject& object) { return object.vertices.size(); }
+
+// ---- ground and sky -----------------------------------------------------------------------
+
+float GroundHeight(const Noise& noise, float x, float z)
+{
+    const float r = std::hypot(x, z);
+    const float hills = 3.0f + 11.0f * noise.Fractal(x / 45.0f + 10.0f, z / 45.0f + 10.0f, 4);
+    return Smooth(44.0f, 100.0f, r) * hills;
+}
+
+// A square of gently rolling land, flat where the garden stands and rising into hills
+// towards its edge. Its second coordinates span the whole square once for the light map.
+TEmdFile Ground()
+{
+    TEmdFile file = NewMesh({Material("grass.jpg")}, "Ground");
+    file.materials[0].textures.push_back("ground_lm.tga");
+    TEmdFileObject& object = file.objects[0];
+    MeshShapes shapes(object);
+    const Noise noise(5);
+    constexpr int kCells = 80;
+    const float step = 2.0f * kGroundHalfSize / kCells;
+    auto at = [&](int i, int j) { return int32_t(j * (kCells + 1) + i); };
+    for (int j = 0; j <= kCells; ++j) {
+        for (int i = 0; i <= kCells; ++i) {
+            const float x = -kGroundHalfSize + step * float(i), z = kGroundHalfSize - step * float(j);
+            const float h = GroundHeight(noise, x, z);
+            const float dx = GroundHeight(noise, x + 0.5f, z) - GroundHeight(noise, x - 0.5f, z);
+            const float dz = GroundHeight(noise, x, z + 0.5f) - GroundHeight(noise, x, z - 0.5f);
+            shapes.AddVertex({x, h, z}, {-dx, 1.0f, -dz}, {x / 5.0f, -z / 5.0f});
+            object.vertices.back().uvs.push_back({Vec2{float(i) / kCells, float(j) / kCells}});
+        }
+    }
+    for (int j = 0; j < kCells; ++j) {
+        for (int i = 0; i < kCells; ++i) {
+            shapes.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    TEmdFileGroup& group = object.groups[0];
+    group.uvIndices.push_back(group.uvIndices[0]);  // corner k uses entry 0 of either channel
+    return file;
+}
+
+// The inside of a sphere round the garden. Its texture runs once round the horizon and from
+// the zenith down to a little below the horizon, where the hills hide the rest.
+TEmdFile Sky()
+{
+    constexpr float kTop = 90.0f, kBottom = -12.0f;
+    constexpr int kRings = 26, kSegments = 64;
+    TEmdFile file = NewMesh({Material("sky.tga", 0)}, "Sky");
+    MeshShapes shapes(file.objects[0]);
+    std::vector<std::vector<int32_t>> rows;
+    for (int r = 0; r <= kRings; ++r) {
+        const float elevation = kTop + (kBottom - kTop) * float(r) / kRings;
+        const float e = elevation * kPi / 180.0f;
+        std::vector<int32_t> row;
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = 2.0f * kPi * float(i % kSegments) / kSegments;
+            const Vec3 d{std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
+            // Facing inwards: seen from within.
+            row.push_back(shapes.AddVertex(d * kSkyRadius, -d, {float(i) / kSegments, float(r) / kRings}));
+        }
+        rows.push_back(row);
+    }
+    for (int r = 0; r < kRings; ++r) {
+        for (int i = 0; i < kSegments; ++i) {
+            shapes.Quad(rows[size_t(r)][size_t(i)], rows[size_t(r)][size_t(i + 1)], rows[size_t(r + 1)][size_t(i + 1)],
+                        rows[size_t(r + 1)][size_t(i)]);
+        }
+    }
+    return file;
+}
+
+// ---- the temple ---------------------------------------------------------------------------
+
+void Plinth(TEmdFileObject& object)
+{
+    MeshShapes stone(object, 0);
+    constexpr int kSegments = 64;
+    const float lower = 0.22f;
+    for (int tier = 0; tier < 2; ++tier) {
+        const float radius = tier == 0 ? kPlinthRadius : kPlinthRadius - 0.7f;
+        const float base = tier == 0 ? 0.0f : lower;
+        const float height = tier == 0 ? lower : kPlinthTop - lower;
+        const size_t first = Count(object);
+        stone.Frustum({0, base, 0}, {0, 1, 0}, height, radius, radius, kSegments, false, true);
+        // The side's vertices come first, then the cap's.
+        const size_t cap = first + 2 * (kSegments + 1);
+        ScaleUvs(object, first, 2.0f * kPi * radius / 3.0f, height / 3.0f, cap);
+        BoxMapUvs(object, cap, 3.0f);
+    }
+}
+
+void Column(TEmdFileObject& object, const Vec3& foot)
+{
+    MeshShapes stone(object, 0);
+    MeshShapes marble(object, 1);
+    size_t first = Count(object);
+    stone.Box(foot + Vec3{0, 0.12f, 0}, {0.45f, 0.12f, 0.45f});
+    BoxMapUvs(object, first, 3.0f);
+    marble.Torus(foot + Vec3{0, 0.3f, 0}, {0, 1, 0}, 0.35f, 0.07f, 24, 8);
+    marble.Frustum(foot + Vec3{0, 0.24f, 0}, {0, 1, 0}, 3.5f, 0.33f, 0.28f, 24, false, false);
+    marble.Torus(foot + Vec3{0, 3.76f, 0}, {0, 1, 0}, 0.29f, 0.06f, 24, 8);
+    marble.Frustum(foot + Vec3{0, 3.74f, 0}, {0, 1, 0}, 0.26f, 0.28f, 0.44f, 24, false, true);
+    first = Count(object);
+    stone.Box(foot + Vec3{0, 4.1f, 0}, {0.5f, 0.1f, 0.5f});
+    BoxMapUvs(object, first, 3.0f);
+}
+
+// An octagonal ring of stone from `bottom` up by `height`, its corners over the columns, so the
+// lintels meet in clean mitres.
+void Ring(TEmdFileObject& object, float bottom, float height, float inner, float outer)
+{
+    MeshShapes stone(object, 0);
+    const float step = 2.0f * kPi / kColumnCount;
+    auto corner = [&](int k, float radius, float y) {
+        const float a = (float(k) + 0.5f) * step;
+        return Vec3{radius * std::cos(a), y, radius * std::sin(a)};
+    };
+    const float top = bottom + height;
+    for (int k = 0; k < kColumnCount; ++k) {
+        const float mid = float(k + 1) * step;
+        const Vec3 radial{std::cos(mid), 0, std::sin(mid)};
+        struct Face {
+            Vec3 a, b, c, d, normal;
+        };
+        const Vec3 i0b = corner(k, inner, bottom), i1b = corner(k + 1, inner, bottom);
+        const Vec3 o0b = corner(k, outer, bottom), o1b = corner(k + 1, outer, bottom);
+        const Vec3 i0t = corner(k, inner, top), i1t = corner(k + 1, inner, top);
+        const Vec3 o0t = corner(k, outer, top), o1t = corner(k + 1, outer, top);
+        const Face faces[] = {{i0t, o0t, o1t, i1t, {0, 1, 0}},
+                              {i0b, o0b, o1b, i1b, {0, -1, 0}},
+                              {o0b, o1b, o1t, o0t, radial},
+                              {i0b, i1b, i1t, i0t, -radial}};
+        for (const Face& f : faces) {
+            stone.Quad(stone.AddVertex(f.a, f.normal, {0, 0}), stone.AddVertex(f.b, f.normal, {0, 0}),
+                       stone.AddVertex(f.c, f.normal, {0, 0}), stone.AddVertex(f.d, f.normal, {0, 0}));
+        }
+    }
+}
+
+// A ring of columns on a stepped round plinth, carrying a ring of lintels: open to the sky, so
+// the figure inside stays in the light.
+TEmdFile Temple()
+{
+    TEmdFile file = NewMesh({Material("stone.jpg", "flat_nm.tga"), Material("marble.jpg", "flat_nm.tga")}, "Temple");
+    TEmdFileObject& object = file.objects[0];
+    Plinth(object);
+    const float step = 2.0f * kPi / kColumnCount;
+    for (int k = 0; k < kColumnCount; ++k) {
+        const float a = (float(k) + 0.5f) * step;
+        Column(object, {kColumnRing * std::cos(a), kPlinthTop, kColumnRing * std::sin(a)});
+    }
+    const size_t first = Count(object);
+    const float top = kPlinthTop + 4.2f;
+    // The lintels, and a thin cornice standing out a little above them.
+    Ring(object, top, 0.4f, kColumnRing - 0.45f, kColumnRing + 0.45f);
+    Ring(object, top + 0.4f, 0.1f, kColumnRing - 0.55f, kColumnRing + 0.58f);
+    BoxMapUvs(object, first, 3.0f);
+    return file;
+}
+
+// Flagstones between two low kerbs, from the temple steps out along the path.
+TEmdFile Path()
+{
+    TEmdFile file = NewMesh({Material("flagstones.jpg", "flat_nm.tga"), Material("stone.jpg", "flat_nm.tga")}, "Path");
+    TEmdFileObject& object = file.objects[0];
+    const Vec3 along{kPathDirection.x, 0, kPathDirection.y};
+    const Vec3 side{-kPathDirection.y, 0, kPathDirection.x};
+    const float half = 0.5f * (kPathEnd - kPathStart);
+    const Vec3 middle = along * (kPathStart + half);
+    MeshShapes flags(object, 0);
+    flags.Box(middle + Vec3{0, 0.03f, 0}, {half, 0.05f, kPathHalfWidth}, along, {0, 1, 0}, side);
+    BoxMapUvs(object, 0, 4.0f);
+    MeshShapes kerbs(object, 1);
+    const size_t first = Count(object);
+    for (float s : {-1.0f, 1.0f}) {
+        kerbs.Box(middle + side * (s * (kPathHalfWidth + 0.12f)) + Vec3{0, 0.06f, 0}, {half, 0.09f, 0.12f}, along,
+                  {0, 1, 0}, side);
+    }
+    BoxMapUvs(object, first, 3.0f);
+    return file;
+}
+
+// ---- garden objects -----------------------------------------------------------------------
+
+// A trunk under a crown of lumpy leaf clusters.
+TEmdFile Tree()
+{
+    TEmdFile file = NewMesh({Material("bark.jpg", "bumps_nm.tga"), Material("leaves.jpg", "leaves_nm.tga")}, "Tree");
+    TEmdFileObject& object = file.objects[0];
+    MeshShapes bark(object, 0);
+    size_t first = Count(object);
+    bark.Frustum({0, 0, 0}, {0, 1, 0}, 3.6f, 0.3f, 0.13f, 12, false, false);
+    bark.Frustum({0, 2.4f, 0}, Vec3Normalize({0.6f, 1, 0.2f}), 1.4f, 0.1f, 0.05f, 8, false, false);
+    bark.Frustum({0, 2.7f, 0}, Vec3Normalize({-0.5f, 1, -0.4f}), 1.3f, 0.09f, 0.05f, 8, false, false);
+    ScaleUvs(object, first, 2.0f, 3.0f);
+    MeshShapes leaves(object, 1);
+    struct Clump {
+        Vec3 centre;
+        float radius;
+    };
+    const Clump clumps[] = {{{0, 4.4f, 0}, 1.8f},         {{0.95f, 3.7f, 0.45f}, 1.25f}, {{-0.85f, 3.9f, -0.6f}, 1.35f},
+                            {{0.2f, 5.5f, -0.3f}, 1.2f},  {{-0.5f, 5.0f, 0.9f}, 1.1f},   {{0.7f, 4.8f, -0.9f}, 1.0f}};
+    uint32_t seed = 1;
+    for (const Clump& clump : clumps) {
+        first = Count(object);
+        leaves.Sphere(clump.centre, clump.radius, 12, 18);
+        Lumpy(object, first, clump.centre, 0.22f, seed++);
+        ScaleUvs(object, first, 2.0f, 2.0f);
+    }
+    return file;
+}
+
+TEmdFile Rock()
+{
+    TEmdFile file = NewMesh({Material("rock.jpg", "bumps_nm.tga")}, "Rock");
+    TEmdFileObject& object = file.objects[0];
+    MeshShapes rock(object, 0);
+    rock.Sphere({0, 0, 0}, 1.0f, 9, 14);
+    for (TEmdVertex& v : object.vertices) {
+        v.position.y = std::max(v.position.y * 0.6f, -0.15f);
+    }
+    Lumpy(object, 0, {0, 0, 0}, 0.3f, 77);
+    ScaleUvs(object, 0, 2.0f, 1.0f);
+    return file;
+}
+
+// A bronze lantern on a post; its glass is a mesh of its own (lantern_light.emd) that is drawn
+// unlit, so it glows whichever way the sun falls.
+TEmdFile Lantern()
+{
+    TEmdFile file = NewMesh({Material("bronze.jpg", "flat_nm.tga")}, "Lantern");
+    MeshShapes s(file.objects[0]);
+    s.Box({0, 0.1f, 0}, {0.18f, 0.1f, 0.18f});
+    s.Frustum({0, 0.2f, 0}, {0, 1, 0}, 1.62f, 0.065f, 0.05f, 12, false, false);
+    s.Box({0, 1.85f, 0}, {0.2f, 0.03f, 0.2f});
+    for (float x : {-0.16f, 0.16f}) {
+        for (float z : {-0.16f, 0.16f}) {
+            s.Box({x, 2.11f, z}, {0.022f, 0.23f, 0.022f});
+        }
+    }
+    s.Box({0, 2.36f, 0}, {0.21f, 0.025f, 0.21f});
+    s.Frustum({0, 2.38f, 0}, {0, 1, 0}, 0.26f, 0.3f, 0.03f, 4, true, false);
+    s.Sphere({0, 2.68f, 0}, 0.05f, 6, 8);
+    return file;
+}
+
+TEmdFile LanternLight()
+{
+    TEmdFile file = NewMesh({Material("lantern_glow.jpg")}, "Glass");
+    MeshShapes s(file.objects[0]);
+    s.Box({0, 2.11f, 0}, {0.14f, 0.21f, 0.14f});
+    return file;
+}
+
+// A copy of `mesh` whose object i is drawn with material i of `materials` (the last one for
+// any further objects), each a base picture and the normal map the lit effects read.
+TEmdFile Dress(const TEmdFile& mesh, const std::vector<std::pair<std::string, std::string>>& materials)
+{
+    TEmdFile dressed = mesh;
+    dressed.materials.clear();
+    for (const auto& [base, normals] : materials) {
+        dressed.materials.push_back(Material(base, normals));
+    }
+    for (size_t i = 0; i < dressed.objects.size(); ++i) {
+        for (TEmdFileGroup& group : dressed.objects[i].groups) {
+            group.material = int32_t(std::min(i, materials.size() - 1));
+        }
+    }
+    return dressed;
+}
+
+}  // namespace
+
+std::vector<DemoMesh> BuildDemoMeshes(const TEmdFile& walker, const TEmdFile& flag)
+{
+    return {{"ground.emd", Ground()},
+            {"sky.emd", Sky()},
+            {"temple.emd", Temple()},
+            {"path.emd", Path()},
+            {"tree.emd", Tree()},
+            {"rock.emd", Rock()},
+            {"lantern.emd", Lantern()},
+            {"lantern_light.emd", LanternLight()},
+            {"walker_dressed.emd", Dress(walker, {{"robe.jpg", "cloth_nm.tga"}, {"skin.jpg", "flat_nm.tga"}})},
+            {"banner.emd", Dress(flag, {{"banner.jpg", "cloth_nm.tga"}, {"bronze.jpg", "flat_nm.tga"}})}};
+}
+
+bool WriteDemoMeshes(const std::vector<DemoMesh>& meshes, const DemoSink& write)
+{
+    for (const DemoMesh& mesh : meshes) {
+        if (!write("Meshes/" + mesh.file, WriteEmd(mesh.emd))) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,503 @@
+#include "tools/scenic-mkdata/DemoScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "math/Matrix.h"
+#include "media/TEMDMesh.h"
+#include "scene/TSceneWriter.h"
+#include "tools/scenic-mkdata/Crates.h"
+#include "tools/scenic-mkdata/DemoLayout.h"
+#include "tools/scenic-mkdata/DemoMeshes.h"
+
+namespace {
+
+using namespace demo_layout;
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Box {
+    Vec3 lo, hi;
+    Vec3 Centre() const { return (lo + hi) * 0.5f; }
+    float Height() const { return hi.y - lo.y; }
+};
+
+Box Bounds(const TEmdFile& file)
+{
+    Box box{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+    for (const TEmdFileObject& object : file.objects) {
+        for (const TEmdVertex& v : object.vertices) {
+            const Vec3& p = v.position;
+            box.lo = {std::min(box.lo.x, p.x), std::min(box.lo.y, p.y), std::min(box.lo.z, p.z)};
+            box.hi = {std::max(box.hi.x, p.x), std::max(box.hi.y, p.y), std::max(box.hi.z, p.z)};
+        }
+    }
+    return box;
+}
+
+
+Vec3 Along(float distance, float side, float height)
+{
+    const Vec2& d = kPathDirection;
+    return {d.x * distance - d.y * side, height, d.y * distance + d.x * side};
+}
+
+// Writes the scene file's text: the frame, and one helper per kind of node the demo uses.
+class DemoSceneText {
+public:
+    explicit DemoSceneText(const std::vector<DemoMesh>& meshes) : meshes_(meshes) {}
+
+    // --- nodes ---
+
+    // A model whose mesh origin stands at `foot`, turned `turn` degrees about Y and `size`
+    // tall. The node itself holds its box centre, so the centre is placed where the turned,
+    // scaled mesh puts it.
+    void Model(const std::string& name, const std::string& folder, const std::string& file, const Box& box,
+               const Vec3& foot, float size, float turn, const std::string& effect, const std::string& graph = "",
+               const Vec3& colour = {1, 1, 1}, float alpha = 1.0f)
+    {
+        const Matrix rotation = MatrixRotationY(turn * kPi / 180.0f);
+        const float scale = size / box.Height();
+        const Vec3 c = box.Centre() * scale;
+        const Vec3 turned{c.x * rotation(0, 0) + c.z * rotation(2, 0), c.y,
+                          c.x * rotation(0, 2) + c.z * rotation(2, 2)};
+        const Vec3 at = foot + turned;
+        Begin(name, folder, "Model", true);
+        Position(at);
+        w_.WriteFloat("sx", size);
+        w_.WriteFloat("sy", size);
+        w_.WriteFloat("sz", size);
+        const char* names[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
+        for (int i = 0; i < 9; ++i) {
+            w_.WriteFloat(names[i], rotation(i / 3, i % 3));
+        }
+        w_.WriteText("FileName", file.c_str());
+        w_.WriteText("Path", "Data/Meshes/");
+        w_.WriteText("AnimGraphName", graph.c_str());
+        w_.WriteText("Techique", effect.c_str());
+        w_.WriteFloat("R", colour.x);
+        w_.WriteFloat("G", colour.y);
+        w_.WriteFloat("B", colour.z);
+        w_.WriteFloat("Alpha", alpha);
+        w_.WriteFloat("AlphaRef", 0.1f);
+        End();
+    }
+    void Model(const std::string& name, const std::string& folder, const std::string& file, const Vec3& foot,
+               float size, float turn, const std::string& effect, const Vec3& colour = {1, 1, 1})
+    {
+        Model(name, folder, file, BoxOf(file), foot, size, turn, effect, "", colour);
+    }
+    float HeightOf(const std::string& file) const { return BoxOf(file).Height(); }
+
+    // A still shot from `eye` looking at `target`.
+    void StaticCamera(const std::string& name, const Vec3& eye, const Vec3& target, float seconds, float fov)
+    {
+        Begin(name, "Cameras", "StaticCamera", true);
+        Position(eye);
+        // The camera looks along the third row of its rotation.
+        const Vec3 look = Vec3Normalize(target - eye);
+        const Vec3 right = Vec3Normalize(Vec3Cross({0, 1, 0}, look));
+        const Vec3 up = Vec3Cross(look, right);
+        Matrix m = Matrix::Identity();
+        const Vec3 rows[3] = {right, up, look};
+        for (int r = 0; r < 3; ++r) {
+            m(r, 0) = rows[r].x, m(r, 1) = rows[r].y, m(r, 2) = rows[r].z;
+        }
+        w_.WriteMatrix("Mat_Rotate", m);
+        w_.WriteFloat("time", seconds);
+        w_.WriteFloat("FOV", fov);
+        End();
+    }
+
+    struct Key {
+        Vec3 at;
+        float speed;     // track units: a tenth of a unit per second
+        float pause = 0;
+    };
+    // A flight through `keys`, always looking at `target`; the handles between the keys are
+    // made smooth by the track itself.
+    void CameraTrack(const std::string& name, const std::vector<Key>& keys, const Vec3& target, float fov,
+                     float turnRate)
+    {
+        Begin(name, "Cameras", "CameraTrack", false);
+        w_.WriteFloat("FOV", fov);
+        w_.WriteFloat("offset_x", 0);
+        w_.WriteFloat("offset_y", 0);
+        w_.WriteFloat("offset_z", 0);
+        w_.WriteBool("Loped", false);
+        for (size_t k = 0; k < keys.size(); ++k) {
+            TrackPoint(keys[k].at, true, target, keys[k].speed, keys[k].pause, turnRate);
+            if (k + 1 < keys.size()) {
+                const Vec3 span = keys[k + 1].at - keys[k].at;
+                TrackPoint(keys[k].at + span * (1.0f / 3.0f), false, target, 0, 0, 0);
+                TrackPoint(keys[k].at + span * (2.0f / 3.0f), false, target, 0, 0, 0);
+            }
+        }
+        End();
+    }
+
+    struct Command {
+        std::string node, command, p1 = "";
+    };
+    void Triger(const std::string& name, bool active, float delay, const std::vector<Command>& commands)
+    {
+        Begin(name, "Logic", "Triger", active);
+        w_.WriteFloat("TimeToSend", delay);
+        for (const Command& c : commands) {
+            w_.BeginElement("command");
+            w_.WriteText("Node", c.node.c_str());
+            w_.WriteText("command", c.command.c_str());
+            w_.WriteText("p1", c.p1.c_str());
+            for (const char* empty : {"p2", "p3", "p4", "p5"}) {
+                w_.WriteText(empty, "");
+            }
+            w_.EndElement("command");
+        }
+        w_.WriteBool("IsRND", false);
+        End();
+    }
+
+    // Each target in turn gets `first`, then `second` a little later; forever.
+    void DualTriger(const std::string& name, const std::vector<std::string>& targets,
+                    const std::vector<std::string>& first, const std::vector<std::string>& second, float delay1,
+                    float delay2)
+    {
+        Begin(name, "Logic", "DualTriger", true);
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<std::string>& cmd = c == 0 ? first : second;
+            const std::string prefix = c == 0 ? "cmd1_" : "cmd2_";
+            w_.WriteText((prefix + "name").c_str(), cmd[0].c_str());
+            for (size_t p = 1; p <= 5; ++p) {
+                w_.WriteText((prefix + "p" + std::to_string(p)).c_str(), p < cmd.size() ? cmd[p].c_str() : "");
+            }
+        }
+        w_.WriteFloat("delay1", delay1);
+        w_.WriteFloat("delay2", delay2);
+        w_.WriteBool("CycleWork", true);
+        for (const std::string& target : targets) {
+            w_.BeginElement("command");
+            w_.WriteText("Node", target.c_str());
+            w_.EndElement("command");
+        }
+        w_.WriteBool("SendBothCmd", false);
+        End();
+    }
+
+    void Music(const std::string& name, const char* start, const char* loop, float volume)
+    {
+        Begin(name, "Audio", "Music", false);
+        w_.WriteText("Start", start);
+        w_.WriteText("Loop", loop);
+        w_.WriteFloat("Volume", volume);
+        End();
+    }
+
+    // A sound; `attachTo` glues it to a model so it sounds from there.
+    void Sound(const std::string& name, const char* file, const Vec3& at, bool positioned, bool looped, float distance,
+               float fullWithin, float volume, const std::string& attachTo = "")
+    {
+        Begin(name, "Audio", "SFX", false);
+        Position(at);
+        w_.WriteText("SFX", file);
+        w_.WriteBool("SND3D", positioned);
+        w_.WriteBool("Looped", looped);
+        w_.WriteFloat("Distance", distance);
+        w_.WriteFloat("DistToFall", fullWithin);
+        w_.WriteFloat("Volume", volume);
+        w_.EndElement("Properties");
+        if (!attachTo.empty()) {
+            ++count_;
+            w_.BeginElement("GFX");
+            w_.WriteText("Type", "Attach");
+            w_.BeginElement("Properties");
+            w_.WriteText("AttachName", attachTo.c_str());
+            w_.WriteInt("LocatorIndex", -1);
+            w_.WriteMatrix("Offset", MatrixTranslation(0.0f, 0.6f, 0.0f));
+            w_.WriteBool("AttachSize", false);
+            w_.EndElement("Properties");
+            w_.EndElement("GFX");
+        }
+        w_.EndElement("Node");
+    }
+
+    void Controller()
+    {
+        w_.EndElement("SceneObjects");
+        w_.BeginElement("SceneControllers");
+        Begin("Controller", "", "SaverController", true);
+        End();
+        w_.EndElement("SceneControllers");
+    }
+
+    // The finished document: the frame around the nodes written so far.
+    std::string Text(const std::vector<std::string>& folders)
+    {
+        TSceneWriter head(1);
+        head.WriteDeclaration();
+        head.BeginElement("Scene");
+        head.WriteInt("NumofNodes", count_);
+        // Where the editor's view opens: on the path, looking at the temple.
+        const Vec3 eye = Along(26.0f, 0.0f, 5.0f);
+        head.WriteFloat("xc", eye.x);
+        head.WriteFloat("yc", eye.y);
+        head.WriteFloat("zc", eye.z);
+        head.WriteFloat("alpha", 225.0f);
+        head.WriteFloat("betta", -8.0f);
+        head.WriteInt("folder_index", 0);
+        head.BeginElement("sceneFolders");
+        for (const std::string& folder : folders) {
+            head.BeginElement("Folder");
+            head.WriteText("path", folder.c_str());
+            head.WriteInt("state", 1);
+            head.EndElement("Folder");
+        }
+        head.EndElement("sceneFolders");
+        head.BeginElement("SceneObjects");
+        TSceneWriter tail(2);
+        tail.EndElement("Scene");
+        return head.Text() + w_.Text() + tail.Text();
+    }
+
+    Box BoxOf(const std::string& file) const
+    {
+        for (const DemoMesh& mesh : meshes_) {
+            if (mesh.file == file) {
+                return Bounds(mesh.emd);
+            }
+        }
+        const auto other = otherBoxes_.find(file);
+        return other != otherBoxes_.end() ? other->second : Box{{0, 0, 0}, {1, 1, 1}};
+    }
+    // The bounds of a mesh that another generator of this program writes.
+    void AddBox(const std::string& file, const Box& box) { otherBoxes_[file] = box; }
+
+private:
+
+    void Begin(const std::string& name, const std::string& folder, const char* type, bool active)
+    {
+        ++count_;
+        w_.BeginElement("Node");
+        w_.WriteText("Name", name.c_str());
+        w_.WriteText("TreePath", folder.c_str());
+        w_.WriteText("Type", type);
+        w_.BeginElement("Properties");
+        w_.WriteBool("ActiveOnStartUp", active);
+        w_.WriteBool("ShowOnStartUp", true);
+    }
+    void End()
+    {
+        w_.EndElement("Properties");
+        w_.EndElement("Node");
+    }
+    void Position(const Vec3& at)
+    {
+        w_.WriteFloat("x", at.x);
+        w_.WriteFloat("y", at.y);
+        w_.WriteFloat("z", at.z);
+    }
+    void TrackPoint(const Vec3& at, bool main, const Vec3& target, float speed, float pause, float turnRate)
+    {
+        w_.BeginElement("Point");
+        w_.WriteFloat("x", at.x);
+        w_.WriteFloat("y", at.y);
+        w_.WriteFloat("z", at.z);
+        w_.WriteFloat("qx", 0);
+        w_.WriteFloat("qy", 0);
+        w_.WriteFloat("qz", 0);
+        w_.WriteFloat("qw", 1);
+        w_.WriteBool("UseTPoint", main);
+        if (main) {
+            w_.WriteFloat("tx", target.x);
+            w_.WriteFloat("ty", target.y);
+            w_.WriteFloat("tz", target.z);
+        }
+        w_.WriteFloat("Speed", main ? speed : 2.0f);
+        w_.WriteFloat("FreezeTime", pause);
+        w_.WriteFloat("RotSpeed", main ? turnRate : 1.0f);
+        w_.WriteBool("autoGenTangent", main);
+        w_.WriteBool("useRotation", false);
+        w_.EndElement("Point");
+    }
+
+    const std::vector<DemoMesh>& meshes_;
+    std::map<std::string, Box> otherBoxes_;
+    TSceneWriter w_{3};  // inside SceneObjects
+    int count_ = 0;
+};
+
+// Which way the walker faces (its mesh looks along -Z): down the path, towards the sun and
+// most of the cameras.
+constexpr float kWalkerTurn = -135.0f;
+const Vec3 kWalkerFoot{0.0f, kPlinthTop, 0.0f};
+const Vec3 kTempleHeart{0.0f, 1.9f, 0.0f};
+
+void Garden(DemoSceneText& s)
+{
+    s.Model("Sky", "Garden", "sky.emd", {0, 0, 0}, s.HeightOf("sky.emd"), 0, "Single");
+    s.Model("Ground", "Garden", "ground.emd", {0, 0, 0}, s.HeightOf("ground.emd"), 0, "PhongLM_S512");
+    s.Model("Temple", "Garden", "temple.emd", {0, 0, 0}, s.HeightOf("temple.emd"), 0, "Phong_NM_A07");
+    s.Model("Path", "Garden", "path.emd", {0, 0, 0}, s.HeightOf("path.emd"), 0, "Phong_NM_A07");
+    int n = 1;
+    for (const Placement& tree : kTrees) {
+        s.Model("Tree" + std::to_string(n++), "Garden/Trees", "tree.emd", {tree.x, -0.1f, tree.z}, tree.size, tree.turn,
+                "Phong_NM_A07");
+    }
+    n = 1;
+    for (const Placement& rock : kRocks) {
+        s.Model("Rock" + std::to_string(n++), "Garden/Rocks", "rock.emd", {rock.x, -0.2f * rock.size, rock.z},
+                rock.size, rock.turn, "Phong_NM_A07");
+    }
+}
+
+// Lanterns along both sides of the path; their glass is what the lantern chase brightens.
+std::vector<std::string> Lanterns(DemoSceneText& s)
+{
+    std::vector<std::string> glass;
+    const float post = s.HeightOf("lantern.emd");
+    const Vec3 warm{0.92f, 0.62f, 0.30f};
+    int n = 1;
+    for (float distance : kLanternDistances) {
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 foot = Along(distance, side * kLanternSideOffset, 0.0f);
+            const std::string name = "Lantern" + std::to_string(n);
+            s.Model(name, "Garden/Lanterns", "lantern.emd", foot, post, 45.0f, "Phong_NM_A07");
+            // Both meshes keep their own size, so they share one origin and fit together.
+            s.Model("Glass" + std::to_string(n), "Garden/Lanterns", "lantern_light.emd", foot,
+                    s.HeightOf("lantern_light.emd"), 45.0f, "Single", warm);
+            glass.push_back("Glass" + std::to_string(n));
+            ++n;
+        }
+    }
+    return glass;
+}
+
+// The test crates' bounds, read back from what their generator writes.
+void LearnCrates(DemoSceneText& s)
+{
+    WriteCrates([&s](const std::string& name, const std::vector<uint8_t>& bytes) {
+        TEMDMesh mesh;
+        const bool isMesh = name.size() > 4 && name.compare(name.size() - 4, 4, ".emd") == 0;
+        if (isMesh && mesh.Parse(bytes.data(), bytes.size())) {
+            s.AddBox(name.substr(name.find('/') + 1), Box{mesh.BoxMin(), mesh.BoxMax()});
+        }
+        return true;
+    });
+}
+
+// A few of the test crates, stacked by the path in three of the mesh effects; each stands on
+// its box's bottom.
+void Crates(DemoSceneText& s)
+{
+    LearnCrates(s);
+    struct Crate {
+        const char* file;
+        const char* effect;
+        float distance, side, height, turn;
+    };
+    const Crate crates[] = {
+        {"crate_nm.emd", "Phong_NM_A07", 13.0f, -3.4f, 0.0f, 50.0f},
+        {"crate_lmnm.emd", "PhongLM_NM", 13.9f, -3.6f, 0.0f, 20.0f},
+        {"crate_env.emd", "EnvMap", 13.4f, -3.5f, 0.8f, 35.0f},
+    };
+    constexpr float kSize = 0.8f;
+    int n = 1;
+    for (const Crate& c : crates) {
+        const Box box = s.BoxOf(c.file);
+        const float lift = -box.lo.y * kSize / box.Height();
+        const Vec3 foot = Along(c.distance, c.side, c.height + lift);
+        s.Model("Crate" + std::to_string(n++), "Garden/Crates", c.file, foot, kSize, c.turn, c.effect);
+    }
+}
+
+void Actors(DemoSceneText& s)
+{
+    s.Model("Walker", "Actors", "walker_dressed.emd", s.BoxOf("walker_dressed.emd"), kWalkerFoot,
+            s.HeightOf("walker_dressed.emd"), kWalkerTurn, "Phong_NM_A07", "walker.eap", {1, 1, 1}, 0.0f);
+    int n = 1;
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 foot = Along(kFlagDistance, side * kFlagSideOffset, 0.0f);
+        // Both cloths fly away from the path, towards the outside.
+        const float turn = side < 0 ? 135.0f : -45.0f;
+        s.Model("Flag" + std::to_string(n++), "Actors", "banner.emd", s.BoxOf("banner.emd"), foot, kFlagHeight, turn,
+                "Phong_NM_A07", "flag.eap");
+    }
+}
+
+void Cameras(DemoSceneText& s)
+{
+    // Down the path towards the temple, drifting from one side of it to the other.
+    s.CameraTrack("Approach",
+                  {{Along(36, -1.2f, 2.6f), 0.22f}, {Along(26, 0.9f, 2.2f), 0.2f}, {Along(17, -0.6f, 1.9f), 0.16f},
+                   {Along(11.5f, 0.3f, 1.8f), 0.12f}},
+                  kTempleHeart, 52.0f, 0.35f);
+    // An arc round the sunlit side of the temple.
+    std::vector<DemoSceneText::Key> arc;
+    for (int k = 0; k <= 4; ++k) {
+        const float a = (-15.0f + 30.0f * float(k)) * kPi / 180.0f;
+        arc.push_back({{15.5f * std::cos(a), 3.6f + 0.6f * std::sin(float(k)), 15.5f * std::sin(a)}, 0.18f});
+    }
+    s.CameraTrack("Orbit", arc, kTempleHeart, 50.0f, 0.35f);
+    // Rising from the flags up over the lanterns.
+    s.CameraTrack("Crane",
+                  {{Along(9.5f, 3.5f, 0.7f), 0.1f}, {Along(14, 5.0f, 3.5f), 0.13f}, {Along(20, 3.0f, 8.5f), 0.15f},
+                   {Along(25, 0.0f, 12.0f), 0.15f}},
+                  {0, 1.2f, 0}, 55.0f, 0.35f);
+    s.StaticCamera("Portrait", Along(3.4f, 0.6f, 1.55f), {0, kPlinthTop + 1.25f, 0}, 7.0f, 42.0f);
+    s.StaticCamera("Vista", {34.0f, 10.0f, 18.0f}, {0, 1.5f, 2.0f}, 7.0f, 58.0f);
+    s.StaticCamera("Lanterns", Along(27, -3.4f, 0.55f), Along(9, 0.5f, 2.4f), 6.0f, 48.0f);
+}
+
+void Logic(DemoSceneText& s, const std::vector<std::string>& glass)
+{
+    using C = DemoSceneText::Command;
+    s.Triger("Start", true, 0.0f,
+             {C{"Music", "Activate"}, C{"Wind", "Activate"}, C{"Birds", "Activate"}, C{"Walker", "appear", "3"},
+              C{"WaveCue", "Activate"}});
+    // The walker's routine: wave (its clip rings the chime), march on the spot, rest, again.
+    s.Triger("WaveCue", false, 4.0f,
+             {C{"Walker", "Link", "stop"}, C{"Walker", "Link", "wave"}, C{"WalkCue", "Activate"}});
+    s.Triger("WalkCue", false, 6.0f,
+             {C{"Walker", "Link", "stop"}, C{"Walker", "Link", "walk"}, C{"RestCue", "Activate"}});
+    s.Triger("RestCue", false, 4.5f, {C{"Walker", "Link", "stop"}, C{"WaveCue", "Activate"}});
+    // A glint running down the lanterns, and the sky warming and cooling slowly.
+    s.DualTriger("LanternChase", glass, {"setColor", "255", "250", "225", "0.5"},
+                 {"setColor", "235", "158", "76", "1.2"},
+                 0.45f, 0.7f);
+    s.DualTriger("SkyMood", {"Sky"}, {"setColor", "255", "238", "222", "10"}, {"setColor", "238", "246", "255", "10"},
+                 12.0f, 12.0f);
+}
+
+void Audio(DemoSceneText& s)
+{
+    s.Music("Music", "Data\\Sound\\intro.wav", "Data\\Sound\\loop.wav", 0.8f);
+    s.Sound("Chime", "Data\\Sound\\chime.wav", kWalkerFoot, true, false, 70.0f, 25.0f, 1.0f, "Walker");
+    s.Sound("Birds", "Data\\Sound\\birds.wav", {-13.0f, 6.0f, 6.0f}, true, true, 60.0f, 18.0f, 0.7f);
+    s.Sound("Wind", "Data\\Sound\\wind.wav", {0, 0, 0}, false, true, 30.0f, 10.0f, 0.35f);
+}
+
+std::string Scene(const std::vector<DemoMesh>& meshes)
+{
+    DemoSceneText s(meshes);
+    Garden(s);
+    const std::vector<std::string> glass = Lanterns(s);
+    Crates(s);
+    Actors(s);
+    Cameras(s);
+    Logic(s, glass);
+    Audio(s);
+    s.Controller();
+    return s.Text({"Garden", "Garden/Trees", "Garden/Rocks", "Garden/Lanterns", "Garden/Crates", "Actors", "Cameras",
+                   "Logic", "Audio"});
+}
+
+}  // namespace
+
+bool WriteDemoScene(const std::vector<DemoMesh>& meshes, const DemoSink& write)
+{
+    const std::string text = Scene(meshes);
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    return write("Scene.xml", bytes) && write("Scenes/Demo.xml", bytes);
+}
