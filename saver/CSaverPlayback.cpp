@@ -180,10 +180,8 @@ void CSaverPlayback::UpdateView(float)
     g_VideoDevice.SetView(SceneCameraView(g_Scene.view));
 }
 
-void CSaverPlayback::Render()
+void CSaverPlayback::DrawScene()
 {
-    g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
-    g_VideoDevice.BeginScene();
     g_VideoDevice.SetRenderState(D3DRS_LIGHTING, 0);
     g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
@@ -192,6 +190,13 @@ void CSaverPlayback::Render()
     g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, 5);
     g_Scene.Render(true);
     g_PostProcess.Apply();
+}
+
+void CSaverPlayback::Render()
+{
+    g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
+    g_VideoDevice.BeginScene();
+    DrawScene();
     overlay_.DrawOverlay(settings_, framesPerSecond_);
     g_VideoDevice.EndScene();
     g_VideoDevice.Present();

@@ -42,6 +42,10 @@ public:
     // and without a device.
     void Stop();
 
+    // The scene's layers and the post-process pass with the saver's standing states, inside a
+    // begun scene (scenic-render draws scene files this way too).
+    static void DrawScene();
+
     bool HasDevice() const;
     int FramesPerSecond() const { return framesPerSecond_; }
     int FrameCounter() const { return frameCounter_; }

@@ -18,6 +18,7 @@
 #include "nodes/logic/CameraProjection.h"
 #include "platform/MsvcRand.h"
 #include "platform/gpu/Device.h"
+#include "saver/CSaverPlayback.h"
 #include "scene/TScene.h"
 #include "scene/TSceneLoadReport.h"
 
@@ -54,14 +55,7 @@ void DrawFrame()
     g_VideoDevice.SetView(SceneCameraView(g_Scene.view));
     g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
     g_VideoDevice.BeginScene();
-    g_VideoDevice.SetRenderState(D3DRS_LIGHTING, 0);
-    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
-    g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, 5);
-    g_Scene.Render(true);
-    g_PostProcess.Apply();
+    CSaverPlayback::DrawScene();
     g_VideoDevice.EndScene();
     g_VideoDevice.Present();
 }
