@@ -117,6 +117,13 @@ struct Device::Impl {
     void DestroyBackBufferObjects();
     void DrawPresentPass(const GammaRamp& ramp);
     bool ReadFramebuffer(GLuint fbo, int width, int height, bool bottomUp, Image& image);
+    // Reads of a surface's pixels into memory (read-backs, and copies without scaling, which a
+    // driver may make as a plain memory copy) first wait for all drawing sent so far. GL promises
+    // that much, but threaded llvmpipe decides whether to wait by the first queued batch that
+    // names the surface: one that only samples it (a scaled copy out of it, the present pass)
+    // hides a later one still drawing into it, and the read misses the frame's last draws. Such a
+    // read waits for that drawing on any driver, so waiting for all of it costs next to nothing.
+    void WaitForDrawing() { glFinish(); }
 
     // ---- resources -----------------------------------------------------------------------
     void ForgetSurface(const Surface* surface);

@@ -347,6 +347,7 @@ bool Device::Impl::ReadFramebuffer(GLuint fbo, int width, int height, bool botto
     if (width <= 0 || height <= 0) {
         return false;
     }
+    WaitForDrawing();
     gl.BindReadFramebuffer(fbo);
     if (fbo == 0) {
         glReadBuffer(GL_BACK);
@@ -446,14 +447,17 @@ HRESULT Device::StretchRect(Surface* source, Surface* destination, bool linear)
         return D3DERR_INVALIDCALL;
     }
     d.MakeCurrent();
+    int sw = source->width_, sh = source->height_, dw = destination->width_, dh = destination->height_;
+    bool scaled = sw != dw || sh != dh;
     GLuint read = d.ReadableFramebuffer(source);
     GLuint draw = d.FramebufferFor(destination, nullptr);
+    if (!scaled) {
+        d.WaitForDrawing();
+    }
     d.gl.BindReadFramebuffer(read);
     d.gl.BindDrawFramebuffer(draw);
     d.gl.Enable(gl::Cap::ScissorTest, false);
     d.gl.ColorMask(0xF);
-    int sw = source->width_, sh = source->height_, dw = destination->width_, dh = destination->height_;
-    bool scaled = sw != dw || sh != dh;
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, linear && scaled ? GL_LINEAR : GL_NEAREST);
     d.TouchedGl();
     return D3D_OK;
@@ -487,6 +491,7 @@ bool Device::ReadSurface(Surface* surface, Image& image)
     }
     Impl& d = *impl_;
     d.MakeCurrent();
+    d.WaitForDrawing();
     bool cube = texture->desc_.type == TextureType::Cube;
     d.BindForEdit(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture->name_);
     int width = surface->width_;

@@ -208,6 +208,7 @@ HRESULT Texture::LockRect(int level, LockedRect& locked, bool discard, int face)
     if (!discard) {
         Device::Impl& d = *device_->impl_;
         d.MakeCurrent();
+        d.WaitForDrawing();
         d.BindForEdit(TargetOf(desc_.type), name_);
         GLenum faceTarget = FaceTarget(desc_.type, face);
         if (gl::IsCompressed(*info)) {
