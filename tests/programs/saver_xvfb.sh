@@ -113,13 +113,18 @@ second_instance)
   kill -TERM $first
   ends_within $first 50 || fail "SIGTERM did not end the first saver"
   ;;
-window_id)
+window_id|root)
   "$helper" > host.txt & host=$!
   for _ in $(seq 1 50); do [ -s host.txt ] && break; sleep 0.1; done
   window=$(head -n 1 host.txt)
   lit=$("$helper" --lit "$window")
   [ "$lit" = 0 ] || fail "the host window is not black to start with"
-  "$program" --window-id "$window" & pid=$!
+  # A screen locker names its window on the command line or, with --root, in the environment.
+  if [ "$case" = root ]; then
+    XSCREENSAVER_WINDOW="$window" "$program" --root & pid=$!
+  else
+    "$program" --window-id "$window" & pid=$!
+  fi
   wait_loaded $pid
   child_of "$window" || fail "the saver window is not inside the host window"
   sleep 1
