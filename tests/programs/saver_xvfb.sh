@@ -147,6 +147,9 @@ preview_ends_with_its_window)
   "$program" /p "$window" & pid=$!
   for _ in $(seq 1 100); do child_of "$window" && break; sleep 0.1; done
   child_of "$window" || fail "no preview window inside the host"
+  for _ in $(seq 1 30); do lit=$("$helper" --lit "$window"); [ "$lit" -gt 0 ] && break; sleep 0.1; done
+  [ "$lit" -gt 0 ] || fail "the preview picture was not painted"
+  echo "$lit pixels of the preview picture"
   kill -TERM $host; wait $host || true
   ends_within $pid 50 || fail "the preview outlived its window"
   [ "$ended" = 0 ] || fail "exit code $ended"
