@@ -55,3 +55,7 @@ public:
 
 // The editor's toolkit, or null outside the editor.
 extern IEditorWidgets* g_EditorWidgets;
+
+// Shows or hides a node's panel in the editor; true when it is now shown and wants its controls
+// filled. Outside the editor nothing shows.
+bool ShowEditorPanel(const char* panel, bool show);

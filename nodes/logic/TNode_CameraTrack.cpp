@@ -207,11 +207,7 @@ void TNode_CameraTrack::FollowEditCursor()
 
 void TNode_CameraTrack::ShowPanel(bool show)
 {
-    if (!g_EditorWidgets) {
-        return;
-    }
-    g_EditorWidgets->ShowPanel(kPanel, show);
-    if (show) {
+    if (ShowEditorPanel(kPanel, show)) {
         FillPanel();
     }
 }

@@ -204,11 +204,7 @@ const char* TNode_DualTriger::ListLabel(const TargetName& target) { return targe
 
 void TNode_DualTriger::ShowPanel(bool show)
 {
-    if (!g_EditorWidgets) {
-        return;
-    }
-    g_EditorWidgets->ShowPanel(kPanel, show);
-    if (show) {
+    if (ShowEditorPanel(kPanel, show)) {
         FillPanel();
     }
 }

@@ -138,9 +138,7 @@ void TNode_StaticCamera::Render()
 void TNode_StaticCamera::ShowPanel(bool show)
 {
     preview = false;
-    if (g_EditorWidgets) {
-        g_EditorWidgets->ShowPanel(kPanel, show);
-    }
+    ShowEditorPanel(kPanel, show);
 }
 
 void TNode_StaticCamera::ShowEditCursor()

@@ -138,11 +138,7 @@ const char* TNode_Triger::ListLabel(const TrigerCommand& command)
 
 void TNode_Triger::ShowPanel(bool show)
 {
-    if (!g_EditorWidgets) {
-        return;
-    }
-    g_EditorWidgets->ShowPanel(kPanel, show);
-    if (show) {
+    if (ShowEditorPanel(kPanel, show)) {
         FillPanel();
     }
 }

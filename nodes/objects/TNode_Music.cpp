@@ -121,11 +121,7 @@ void TNode_Music::OnSceneStop()
 
 void TNode_Music::ShowPanel(bool show)
 {
-    if (!g_EditorWidgets) {
-        return;
-    }
-    g_EditorWidgets->ShowPanel(kPanel, show);
-    if (show) {
+    if (ShowEditorPanel(kPanel, show)) {
         FillPanel();
     }
 }

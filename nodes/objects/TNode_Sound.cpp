@@ -181,11 +181,7 @@ void TNode_Sound::FollowEditCursor()
 
 void TNode_Sound::ShowPanel(bool show)
 {
-    if (!g_EditorWidgets) {
-        return;
-    }
-    g_EditorWidgets->ShowPanel(kPanel, show);
-    if (show) {
+    if (ShowEditorPanel(kPanel, show)) {
         FillPanel();
     }
 }
