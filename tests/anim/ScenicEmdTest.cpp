@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "TempWorkingDirectory.h"
 #include "anim/TESAAnimClip.h"
 #include "media/TEMDMesh.h"
@@ -25,27 +26,7 @@ namespace {
 const std::string kTool = std::string(MORVEL_BINARY_DIR) + "/scenic-emd";
 const std::string kFixtures = std::string(MORVEL_SOURCE_DIR) + "/../shared/fixtures/gltf/";
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun RunTool(const std::string& arguments)
-{
-    ToolRun run;
-    FILE* pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        run.output.append(chunk, got);
-    }
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CommandRun RunTool(const std::string& arguments) { return RunCommand(kTool + " " + arguments); }
 
 std::vector<uint8_t> ReadAll(const std::string& path)
 {
@@ -140,7 +121,7 @@ TEST_F(ScenicEmdTest, SampleModelsConvertAndReadBack)
     for (const ModelCase& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string out = folder.Path() + "/" + c.file + ".emd";
-        ToolRun run = RunTool("convert " + kFixtures + c.file + ".gltf -o " + out);
+        CommandRun run = RunTool("convert " + kFixtures + c.file + ".gltf -o " + out);
         ASSERT_EQ(run.status, 0) << run.output;
 
         std::vector<uint8_t> bytes = ReadAll(out);
@@ -191,7 +172,7 @@ TEST_F(ScenicEmdTest, SampleModelsConvertAndReadBack)
         const std::string project = folder.Read(std::string(c.file) + ".eap");
         EXPECT_NE(project.find("<Looped val=\"1\""), std::string::npos);
 
-        ToolRun info = RunTool("info " + out);
+        CommandRun info = RunTool("info " + out);
         ASSERT_EQ(info.status, 0) << info.output;
         EXPECT_NE(info.output.find("version 0x0306"), std::string::npos);
         EXPECT_NE(info.output.find("objects " + std::to_string(c.objects)), std::string::npos) << info.output;
@@ -201,7 +182,7 @@ TEST_F(ScenicEmdTest, SampleModelsConvertAndReadBack)
 TEST_F(ScenicEmdTest, ConvertedFoxWalks)
 {
     const std::string out = folder.Path() + "/fox.emd";
-    ToolRun run = RunTool("convert " + kFixtures + "Fox.gltf -o " + out);
+    CommandRun run = RunTool("convert " + kFixtures + "Fox.gltf -o " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<uint8_t> bytes = ReadAll(out);
     TEMDMesh mesh;
@@ -254,7 +235,7 @@ TEST_F(ScenicEmdTest, SkeletonsBeyondTheEffectsPaletteAreRefused)
     for (const Case& c : {Case{10, 0}, Case{54, 0}, Case{70, 1}}) {
         const std::string name = "chain" + std::to_string(c.nodes);
         folder.Write(name + ".gltf", ChainModel(c.nodes));
-        ToolRun run = RunTool("convert " + folder.Path() + "/" + name + ".gltf -o " + folder.Path() + "/" + name + ".emd");
+        CommandRun run = RunTool("convert " + folder.Path() + "/" + name + ".gltf -o " + folder.Path() + "/" + name + ".emd");
         EXPECT_EQ(run.status, c.status) << c.nodes << " nodes\n" << run.output;
         EXPECT_EQ(std::filesystem::exists(folder.Path() + "/" + name + ".emd"), c.status == 0) << c.nodes;
         if (c.status != 0) {
@@ -294,7 +275,7 @@ TEST_F(ScenicEmdTest, BigObjectsAreSplitIntoObjectsTheEngineCanIndex)
     constexpr int kCells = 300;
     WriteGridObj(folder, kCells);
     const std::string out = folder.Path() + "/grid.emd";
-    ToolRun run = RunTool("convert " + folder.Path() + "/grid.obj -o " + out);
+    CommandRun run = RunTool("convert " + folder.Path() + "/grid.obj -o " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("split into 2 objects"), std::string::npos) << run.output;
 
@@ -336,7 +317,7 @@ TEST_F(ScenicEmdTest, ObjModelKeepsItsMaterials)
                  "usemtl Metal\n"
                  "f 4/1 8/2 7/3 3/4\nf 1/1 2/2 6/3 5/4\n");
     const std::string out = folder.Path() + "/cube.emd";
-    ToolRun run = RunTool("convert " + folder.Path() + "/cube.obj -o " + out);
+    CommandRun run = RunTool("convert " + folder.Path() + "/cube.obj -o " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<uint8_t> bytes = ReadAll(out);
     TEMDMesh mesh;
@@ -374,7 +355,7 @@ TEST_F(ScenicEmdTest, FbxModelsConvertWithTheirSkeletonAndSkin)
         ASSERT_EQ(exporter.Export(scene, "fbxa", fbx), aiReturn_SUCCESS) << exporter.GetErrorString();
 
         const std::string out = folder.Path() + "/" + c.file + "_fbx.emd";
-        ToolRun run = RunTool("convert " + fbx + " -o " + out);
+        CommandRun run = RunTool("convert " + fbx + " -o " + out);
         ASSERT_EQ(run.status, 0) << run.output;
         std::vector<uint8_t> bytes = ReadAll(out);
         TEMDMesh mesh;
@@ -457,7 +438,7 @@ TEST_F(ScenicEmdTest, VerticesKeepTheirFourLargestWeightsRenormalised)
     Assimp::Exporter exporter;
     ASSERT_EQ(exporter.Export(scene.get(), "collada", dae), aiReturn_SUCCESS) << exporter.GetErrorString();
     const std::string out = folder.Path() + "/six.emd";
-    ToolRun run = RunTool("convert " + dae + " -o " + out);
+    CommandRun run = RunTool("convert " + dae + " -o " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("3 vertices had more than four weights: the four largest were kept"), std::string::npos)
         << run.output;
@@ -489,7 +470,7 @@ TEST_F(ScenicEmdTest, UnreadableInputsFailWithAMessage)
         {"", 2},
     };
     for (const Case& c : cases) {
-        ToolRun run = RunTool(c.arguments);
+        CommandRun run = RunTool(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_FALSE(run.output.empty()) << c.arguments;
     }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "TempWorkingDirectory.h"
 #include "media/TEMDMesh.h"
 #include "saver/SaverBitmap.h"
@@ -30,27 +30,10 @@ namespace fs = std::filesystem;
 
 const std::string kBin = MORVEL_BINARY_DIR;
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
 // Runs a tool of this build in `folder`.
-ToolRun RunIn(const fs::path& folder, const std::string& command)
+CommandRun RunIn(const fs::path& folder, const std::string& command)
 {
-    ToolRun run;
-    FILE* pipe = ::popen(("cd '" + folder.string() + "' && " + command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        run.output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand("cd '" + folder.string() + "' && " + command);
 }
 
 std::string ReadAll(const fs::path& path)
@@ -110,15 +93,15 @@ protected:
     static fs::path DataPath(const std::string& relative) { return Root() / "Data" / relative; }
 
     static TempWorkingDirectory* root_;
-    static ToolRun generated_;
+    static CommandRun generated_;
 };
 
 TempWorkingDirectory* DemoData::root_ = nullptr;
-ToolRun DemoData::generated_;
+CommandRun DemoData::generated_;
 
 TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
 {
-    const ToolRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
+    const CommandRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
     ASSERT_EQ(check.status, 0) << check.output;
     EXPECT_NE(check.output.find("(0 skipped), 1 modifiers, 0 problems"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
@@ -208,7 +191,7 @@ TEST_F(DemoData, PlaysIntoLitChangingPictures)
     if (!fs::exists(kBin + "/scenic-render")) {
         GTEST_SKIP() << "scenic-render is not built";
     }
-    const ToolRun render =
+    const CommandRun render =
         RunIn(Root(), kBin + "/scenic-render --scene Data/Scene.xml --seconds 6 --every 3 --size 320x240 --out frames");
     ASSERT_EQ(render.status, 0) << render.output;
     const Frame first = LoadPng(Root() / "frames/frame_0001.png");

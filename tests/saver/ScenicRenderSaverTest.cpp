@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "SaverTestSupport.h"
+#include "SquareMesh.h"
 #include "TempWorkingDirectory.h"
 #include "media/EmbeddedArchive.h"
 #include "media/RarWriter.h"
@@ -80,39 +81,9 @@ bool Near(uint32_t a, uint32_t b)
 
 int RunTool(const std::string& arguments, std::string& output)
 {
-    FILE* pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return -1;
-    }
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A grey square filling the middle of the view of a camera 8 units in front of it.
-TEmdFile Square()
-{
-    TEmdFile file;
-    file.version = 0x0306;
-    file.materials.push_back({1, 1, {"grey.png"}});
-    TEmdFileObject object;
-    object.name = "Square";
-    const float corners[4][2] = {{-2, -2}, {-2, 2}, {2, 2}, {2, -2}};
-    for (const auto& corner : corners) {
-        TEmdVertex v;
-        v.position = Vec3{corner[0], corner[1], 0.0f};
-        v.normals = {Vec3{0, 0, -1}};
-        v.uvs = {{Vec2{corner[0] * 0.25f + 0.5f, corner[1] * 0.25f + 0.5f}}};
-        v.weights = {{0, 1.0f}};
-        object.vertices.push_back(v);
-    }
-    object.groups.push_back({0, {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 0, 0}}});
-    file.objects.push_back(object);
-    return file;
+    CommandRun run = RunCommand(kTool + " " + arguments);
+    output += run.output;
+    return run.status;
 }
 
 constexpr const char* kScene =
@@ -147,7 +118,7 @@ protected:
         fs::create_directories(data / "Digits");
         fs::create_directories(data / "cfg");
         fs::copy(fs::path(MORVEL_SOURCE_DIR) / "Data/Shaders", data / "Shaders", fs::copy_options::recursive);
-        ASSERT_TRUE(WriteEmdFile(Square(), (data / "Meshes/square.emd").string()));
+        ASSERT_TRUE(WriteEmdFile(SquareMesh(), (data / "Meshes/square.emd").string()));
         const std::vector<unsigned char> grey(4 * 4 * 3, kSquareGrey);
         ASSERT_NE(stbi_write_png((data / "Meshes/grey.png").c_str(), 4, 4, 3, grey.data(), 12), 0);
         for (int glyph = 0; glyph < kGlyphCount; ++glyph) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
+#include "SquareMesh.h"
 #include "TempWorkingDirectory.h"
 #include "media/TEMDWriter.h"
 #include "nodes/NodeFactories.h"
@@ -62,28 +63,6 @@ bool Load(const std::string& path, Picture& picture)
     return true;
 }
 
-// A square facing -Z at the origin, one light grey picture all over.
-TEmdFile Square()
-{
-    TEmdFile file;
-    file.version = 0x0306;
-    file.materials.push_back({1, 1, {"grey.png"}});
-    TEmdFileObject object;
-    object.name = "Square";
-    const float corners[4][2] = {{-2, -2}, {-2, 2}, {2, 2}, {2, -2}};
-    for (const auto& corner : corners) {
-        TEmdVertex v;
-        v.position = Vec3{corner[0], corner[1], 0.0f};
-        v.normals = {Vec3{0, 0, -1}};
-        v.uvs = {{Vec2{corner[0] * 0.25f + 0.5f, corner[1] * 0.25f + 0.5f}}};
-        v.weights = {{0, 1.0f}};
-        object.vertices.push_back(v);
-    }
-    object.groups.push_back({0, {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 0, 0}}});
-    file.objects.push_back(object);
-    return file;
-}
-
 // Two still cameras 8 units in front of the square, one looking at it, one turned away; both
 // hold their shot for 2.5 s.
 std::string SceneText()
@@ -104,17 +83,9 @@ std::string SceneText()
 
 int RunTool(const std::string& arguments, std::string& output)
 {
-    FILE* pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return -1;
-    }
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    CommandRun run = RunCommand(kTool + " " + arguments);
+    output += run.output;
+    return run.status;
 }
 
 TEST(ControllerSceneImageTest, BothShotsAndTheBlendBetweenThem)
@@ -132,7 +103,7 @@ TEST(ControllerSceneImageTest, BothShotsAndTheBlendBetweenThem)
     fs::create_directories(root / "Data/Scenes");
     fs::create_directories(root / "Data/Meshes");
     fs::copy(fs::path(MORVEL_SOURCE_DIR) / "Data/Shaders", root / "Data/Shaders", fs::copy_options::recursive);
-    ASSERT_TRUE(WriteEmdFile(Square(), (root / "Data/Meshes/square.emd").string()));
+    ASSERT_TRUE(WriteEmdFile(SquareMesh(), (root / "Data/Meshes/square.emd").string()));
     const std::vector<unsigned char> grey(4 * 4 * 3, 200);
     ASSERT_NE(stbi_write_png((root / "Data/Meshes/grey.png").c_str(), 4, 4, 3, grey.data(), 12), 0);
     std::ofstream(root / "Data/Scenes/Shots.xml") << SceneText();

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "TempWorkingDirectory.h"
 #include "platform/Paths.h"
 
@@ -17,27 +17,7 @@ namespace {
 const std::string kTool = std::string(MORVEL_BINARY_DIR) + "/scenic-scene";
 const std::string kExample = std::string(MORVEL_SOURCE_DIR) + "/Data/Scenes/Triggers.xml";
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun RunTool(const std::string& arguments)
-{
-    ToolRun run;
-    FILE* pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-        run.output.append(buffer, read);
-    }
-    int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CommandRun RunTool(const std::string& arguments) { return RunCommand(kTool + " " + arguments); }
 
 class ScenicSceneTool : public testing::Test {
 protected:
@@ -52,7 +32,7 @@ protected:
 
 TEST_F(ScenicSceneTool, ResaveGivesBackTheEditorFileByteForByte)
 {
-    ToolRun run = RunTool("resave " + kExample + " out.xml");
+    CommandRun run = RunTool("resave " + kExample + " out.xml");
     ASSERT_EQ(run.status, 0) << run.output;
     std::FILE* file = std::fopen(kExample.c_str(), "rb");
     ASSERT_NE(file, nullptr);
@@ -95,12 +75,12 @@ TEST_F(ScenicSceneTool, ResaveRefusesToLoseNodesAndNeverTouchesOutputOnFailure)
         {"resave out.xml out.xml --no-device", 1, "not a readable XML document"},
     };
     for (const Case& c : cases) {
-        ToolRun run = RunTool(c.arguments);
+        CommandRun run = RunTool(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(folder.Read("out.xml"), "precious");
     }
-    ToolRun forced = RunTool("resave sky.xml out.xml --force --no-device");
+    CommandRun forced = RunTool("resave sky.xml out.xml --force --no-device");
     EXPECT_EQ(forced.status, 0) << forced.output;
     EXPECT_NE(folder.Read("out.xml").find("<SceneObjects>\n    </SceneObjects>"), std::string::npos);
 }
@@ -114,7 +94,7 @@ TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsOnlyOnUnreadableFiles)
                  "<Node><Name val=\"Teapot&#10;1\"/><Type val=\"Teapot\"/></Node>"
                  "</SceneObjects><SceneControllers/></Scene>");
     folder.Write("other.xml", "<Level/>");
-    ToolRun run = RunTool("check mixed.xml --no-device");
+    CommandRun run = RunTool("check mixed.xml --no-device");
     EXPECT_EQ(run.status, 0) << run.output;
     for (const char* line : {"SceneObjects  Triger  \"Door\"  path \"A\"  modifiers []\n",
                              "SceneObjects  Teapot  \"Teapot\\x0A1\"  path \"\"  modifiers []  (skipped)\n",
@@ -141,7 +121,7 @@ TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsOnlyOnUnreadableFiles)
 
 TEST_F(ScenicSceneTool, TraceShowsEveryCommandWithTimeSenderTargetAndReceivers)
 {
-    ToolRun run = RunTool("trace " + kExample + " --seconds 4 --step 0.25 --seed 7 --no-device");
+    CommandRun run = RunTool("trace " + kExample + " --seconds 4 --step 0.25 --seed 7 --no-device");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string expected =
         "0.750000  \"Opening\" -> \"Blinker\"  \"Activate\" (\"\", \"\", \"\", \"\", \"\")  received by \"Blinker\"\n"
@@ -154,7 +134,7 @@ TEST_F(ScenicSceneTool, TraceShowsEveryCommandWithTimeSenderTargetAndReceivers)
         "3.500000  \"Blinker\" -> \"Lamp2\"  \"Deactivate\" (\"\", \"\", \"\", \"\", \"\")  received by \"Lamp2\"\n";
     EXPECT_EQ(run.output, expected);
     // Another seed may pick another lamp for "Lucky", and nothing else changes.
-    ToolRun other = RunTool("trace " + kExample + " --seconds 4 --step 0.25 --seed 1 --no-device");
+    CommandRun other = RunTool("trace " + kExample + " --seconds 4 --step 0.25 --seed 1 --no-device");
     EXPECT_NE(other.output.find("\"Lucky\" -> \"Lamp"), std::string::npos);
 }
 
