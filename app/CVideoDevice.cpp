@@ -213,6 +213,18 @@ void CVideoDevice::SelectMode(int width, int height, int bitCount, int multisamp
     }
 }
 
+void CVideoDevice::SelectWindowMode(int width, int height, int bitCount, int multisampleType)
+{
+    SelectMode(width, height, bitCount, multisampleType);
+    if (width < 1 || height < 1 || (bitCount != 16 && bitCount != 32)) {
+        return;
+    }
+    settings_.width = width;
+    settings_.height = height;
+    settings_.bitCount = bitCount;
+    settings_.displayFormat = bitCount == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8;
+}
+
 void CVideoDevice::NextMode(ModeChoice& mode) const
 {
     const AdapterRecord& adapter = adapters_[selectedAdapter_];
@@ -327,7 +339,8 @@ int CVideoDevice::Reset(platform::Window* window)
     // Transforms the engine keeps must reach the reset device again.
     device_->SetTransform(D3DTS_WORLD, world_.Data());
     device_->SetTransform(D3DTS_VIEW, view_.Data());
-    device_->SetTransform(D3DTS_PROJECTION, projection_.Data());
+    // The back buffer's shape may have changed with it.
+    SetProjection(authoredProjection_);
     ApplyBrightness();
     return 0;
 }
@@ -521,13 +534,32 @@ void CVideoDevice::SetView(const Matrix& m)
     }
 }
 
+float CVideoDevice::WidthScale() const
+{
+    if (!device_) {
+        return 1.0f;
+    }
+    const gpu::PresentParameters& back = device_->Parameters();
+    if (back.backBufferWidth <= 0 || back.backBufferHeight <= 0) {
+        return 1.0f;
+    }
+    return float(4.0 * back.backBufferHeight / (3.0 * back.backBufferWidth));
+}
+
 void CVideoDevice::SetProjection(const Matrix& m)
 {
+    authoredProjection_ = m;
     projection_ = m;
+    const float scale = WidthScale();
+    if (scale != 1.0f) {
+        for (int row = 0; row < 4; ++row) {
+            projection_(row, 0) *= scale;
+        }
+    }
     UpdateWorldViewProjection();
     frustum_.Build(view_ * projection_);
     if (device_) {
-        device_->SetTransform(D3DTS_PROJECTION, m.Data());
+        device_->SetTransform(D3DTS_PROJECTION, projection_.Data());
     }
 }
 

@@ -74,6 +74,9 @@ public:
     void WriteSettings();
     void DefaultSettings();
     void SelectMode(int width, int height, int bitCount, int multisampleType);
+    // The same for the size of a window or screen the picture fills (the desktop's own
+    // resolution): taken whether or not the mode table lists it.
+    void SelectWindowMode(int width, int height, int bitCount, int multisampleType);
     void NextMode(ModeChoice& mode) const;
     void PreviousMode(ModeChoice& mode) const;
     int CreateDevice(platform::Window* window);
@@ -122,7 +125,14 @@ public:
     // ---- transforms ----------------------------------------------------------------------
     void SetWorld(const Matrix& m);
     void SetView(const Matrix& m);
+    // Projections are authored for a 4:3 picture. On a back buffer of another shape the
+    // horizontal angle follows the shape and the vertical one stays, so the picture fills the
+    // screen unstretched: the x column is scaled by WidthScale(). GetProjection returns the
+    // projection in use.
     void SetProjection(const Matrix& m);
+    // 4:3 over the back buffer's aspect: 1 on a 4:3 back buffer, 0.75 on 16:9. Screen-space
+    // shapes authored for 4:3 keep their shape when their widths are scaled by it.
+    float WidthScale() const;
     Matrix GetWorld() const { return world_; }
     Matrix GetView() const { return view_; }
     Matrix GetInverseView() const { return inverseView_; }
@@ -210,6 +220,7 @@ private:
     Matrix view_ = Matrix::Identity();
     Matrix inverseView_ = Matrix::Identity();
     Matrix projection_ = Matrix::Identity();
+    Matrix authoredProjection_ = Matrix::Identity();
     Matrix worldViewProjection_ = Matrix::Identity();
     Frustum frustum_;
     EditorShapes shapes_;

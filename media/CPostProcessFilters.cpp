@@ -156,6 +156,15 @@ void CPostProcessFilters::Apply()
     if (!g_VideoDevice.VertexShaderSupported(2, 0)) {
         return;
     }
+    // The copy of the frame is made only for chains that will read it: on most frames there is
+    // none, and a whole-frame copy is among the dearest things a frame does.
+    bool anyEnabled = false;
+    for (int i = 0; i < chainCount_; ++i) {
+        anyEnabled = anyEnabled || chains_[i].enabled;
+    }
+    if (!anyEnabled) {
+        return;
+    }
     g_TextureManager.CopyBackBuffer(backBufferCopy_);
     for (int i = 0; i < chainCount_; ++i) {
         if (chains_[i].enabled) {

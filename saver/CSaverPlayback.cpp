@@ -62,9 +62,11 @@ bool CSaverPlayback::HasDevice() const { return g_VideoDevice.HasDevice(); }
 bool CSaverPlayback::InitDevice(platform::Window* mainWindow)
 {
     if (settings_.useDesktopSettings && mainWindow) {
+        // The picture fills the window (the monitor, the test window, a locker's window) at its
+        // own size and shape, listed as a mode or not.
         int width = settings_.width, height = settings_.height;
         mainWindow->ClientSize(width, height);
-        g_VideoDevice.SelectMode(width, height, settings_.bitCount, settings_.multisampleType);
+        g_VideoDevice.SelectWindowMode(width, height, settings_.bitCount, settings_.multisampleType);
     } else {
         g_VideoDevice.SelectMode(settings_.width, settings_.height, settings_.bitCount, settings_.multisampleType);
     }

@@ -22,6 +22,19 @@ namespace {
 const void* g_currentContextOwner = nullptr;
 
 // MORVEL_GL_DEBUG=1 prints what the driver reports as errors or undefined behaviour.
+// Whether the current context's window framebuffer has the 24-bit depth and 8-bit stencil
+// buffer the device's own back buffer would have.
+bool WindowHasDepthStencil()
+{
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    gl::DrainErrors();
+    return depthBits >= 24 && stencilBits >= 8;
+}
+
 void GLAPIENTRY PrintGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                                const void*)
 {
@@ -137,13 +150,28 @@ Device::Impl::~Impl()
 void Device::Impl::ApplyFramebuffer()
 {
     gl.BindDrawFramebuffer(renderTarget ? FramebufferFor(renderTarget, depthStencil) : 0);
+    SetClipOrigin(DrawingToWindow());
+}
+
+void Device::Impl::SetClipOrigin(bool lowerLeft)
+{
+    if (lowerLeft != lowerLeftOrigin) {
+        glClipControl(lowerLeft ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        lowerLeftOrigin = lowerLeft;
+    }
+}
+
+int Device::Impl::TargetRowOf(int y, int height) const
+{
+    // Row 0 of our framebuffers is the top row under the upper-left clip origin, so Direct3D's
+    // rectangles are GL's as they stand; the window's rows count from the bottom.
+    return DrawingToWindow() ? backBuffer->height_ - y - height : y;
 }
 
 void Device::Impl::ApplyViewport(const D3DVIEWPORT9& viewport)
 {
-    // Row 0 of every framebuffer is the top row under the upper-left clip origin, so Direct3D's
-    // rectangle is GL's as it stands.
-    gl.Viewport(int(viewport.X), int(viewport.Y), int(viewport.Width), int(viewport.Height));
+    gl.Viewport(int(viewport.X), TargetRowOf(int(viewport.Y), int(viewport.Height)), int(viewport.Width),
+                int(viewport.Height));
     gl.DepthRange(viewport.MinZ, viewport.MaxZ);
 }
 
@@ -199,6 +227,7 @@ void Device::Impl::ApplyDepthStencil()
     bool stencilTest = hasStencil && rs[D3DRS_STENCILENABLE] != 0;
     gl.Enable(gl::Cap::StencilTest, stencilTest);
     if (stencilTest) {
+        depthStencil->stencilUniform_ = false;  // draws may write it from here on
         gl.StencilFunc(gl::CompareFunction(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF),
                        rs[D3DRS_STENCILMASK]);
         gl.StencilOp(gl::StencilOperation(rs[D3DRS_STENCILFAIL]), gl::StencilOperation(rs[D3DRS_STENCILZFAIL]),
@@ -581,6 +610,11 @@ std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentPa
     }
     gl::RequestContextAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+    if (!context) {
+        // A window made by another program may have a visual without depth or stencil.
+        gl::RequestContextAttributes(false);
+        context = SDL_GL_CreateContext(sdlWindow);
+    }
     ForgetCurrentContext();
     if (!context) {
         return fail(D3DERR_NOTAVAILABLE,
@@ -599,8 +633,11 @@ std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentPa
     d.context = context;
     d.MakeCurrent();
 
-    // Direct3D's clip volume (z from 0 to w) and row 0 of every framebuffer at the top.
+    // Direct3D's clip volume (z from 0 to w) and row 0 of every framebuffer of ours at the top;
+    // the window's own framebuffer keeps GL's bottom-up rows (SetClipOrigin).
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    d.lowerLeftOrigin = false;
+    d.windowHasDepthStencil = WindowHasDepthStencil();
     const char* debug = std::getenv("MORVEL_GL_DEBUG");
     if (debug && *debug == '1' && (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))) {
         glEnable(GL_DEBUG_OUTPUT);
@@ -956,6 +993,7 @@ HRESULT Device::SetRenderTarget(Surface* target)
     viewport_ = D3DVIEWPORT9{0, 0, DWORD(target->Width()), DWORD(target->Height()), 0.0f, 1.0f};
     d.dirty |= kDirtyFramebuffer | kDirtyViewport;
     ++d.uniformVersion;
+    d.KeepBackBufferPairable();
     return D3D_OK;
 }
 
@@ -973,6 +1011,7 @@ HRESULT Device::SetDepthStencilSurface(Surface* surface)
     }
     d.depthStencil = surface;
     d.dirty |= kDirtyFramebuffer | kDirtyDepthStencil | kDirtyRaster;
+    d.KeepBackBufferPairable();
     return D3D_OK;
 }
 

@@ -14,8 +14,10 @@
 // - matrices are row-major with row vectors (v * M), uploaded transposed;
 // - colours are 0xAARRGGBB; the back buffer has no alpha channel, like X8R8G8B8.
 //
-// The back buffer is an off-screen surface of the requested size; Present scales it onto the
-// window with its aspect kept, through the gamma ramp.
+// The back buffer is the window's own framebuffer when the two match (same size, one sample, an
+// identity gamma ramp), so a frame is drawn where it is shown; otherwise it is an off-screen
+// surface of the requested size that Present scales onto the window with its aspect kept,
+// through the gamma ramp. Either way it behaves as one surface with row 0 at the top.
 
 #include <array>
 #include <cstdint>
@@ -113,6 +115,9 @@ public:
     // Scales the back buffer onto the window through the gamma ramp and swaps.
     HRESULT Present();
     void SetGammaRamp(const GammaRamp& ramp);
+    // True while frames are drawn straight into the window (see DeviceImpl.h): same size, one
+    // sample, 32-bit colour with 24-bit depth-stencil, identity ramp. Present then only swaps.
+    bool BackBufferOnWindow() const;
     GammaRamp GetGammaRamp() const { return gamma_; }
 
     // ---- resources -----------------------------------------------------------------------
@@ -127,6 +132,9 @@ public:
 
     bool SupportsTextureFormat(D3DFORMAT format) const;
     const Capabilities& Caps() const { return caps_; }
+
+    // Waits until GL has done all drawing sent so far (for timing a frame).
+    void Finish();
 
     // ---- read back -----------------------------------------------------------------------
     bool ReadSurface(Surface* surface, Image& image);

@@ -94,6 +94,11 @@ struct Device::Impl {
     // Brings GL in line with the state block; false when nothing can be drawn.
     bool PrepareDraw(Device& device);
     void ApplyFramebuffer();
+    // The window's framebuffer has GL's bottom-up rows: drawing into it uses the lower-left clip
+    // origin, which keeps the clip space, the winding and the picture the same as in ours.
+    void SetClipOrigin(bool lowerLeft);
+    // GL's row of a Direct3D rectangle's top `y` of `height` rows in the current target.
+    int TargetRowOf(int y, int height) const;
     void ApplyViewport(const D3DVIEWPORT9& viewport);
     void ApplyBlend();
     void ApplyDepthStencil();
@@ -110,6 +115,30 @@ struct Device::Impl {
 
     // ---- targets -------------------------------------------------------------------------
     GLuint FramebufferFor(const Surface* colour, const Surface* depth);
+
+    // The back buffer is the window's own framebuffer while nothing sets the two apart: the
+    // same size, one sample, 32-bit colour with a 24-bit depth-stencil surface, an identity
+    // gamma ramp, and a window framebuffer with depth and stencil. Frames are then drawn where
+    // they are shown and Present only swaps. Otherwise it is a texture (with a depth
+    // renderbuffer) that Present scales onto the window through the ramp.
+    // The automatic depth surface is the window's depth while it is paired with the back buffer
+    // and a renderbuffer of its own while paired with a texture target; Direct3D has one buffer
+    // there, which only matters to a caller that reads depth drawn with one target while drawing
+    // with the other.
+    bool BackBufferFitsWindow(const GammaRamp& ramp) const;
+    // The size of the window's framebuffer as GL has it (the context must be current).
+    void WindowFramebufferSize(int& width, int& height) const;
+    // Puts the back buffer where it fits now, carrying its pixels (and depth) along.
+    void PlaceBackBuffer(const GammaRamp& ramp);
+    void MoveBackBufferToWindow(const GammaRamp& ramp);
+    void MoveBackBufferOffWindow();
+    // A depth surface other than the automatic one cannot pair with the window's colour: the
+    // back buffer leaves the window for as long as such a pair is set.
+    void KeepBackBufferPairable();
+    bool DrawingToWindow() const { return backOnWindow && renderTarget == backBuffer; }
+    bool backOnWindow = false;
+    bool windowHasDepthStencil = false;
+    bool lowerLeftOrigin = false;  // the clip origin GL has now
     // Makes the back buffer's single-sample texture hold the latest rendering.
     void ResolveBackBuffer();
     GLuint ReadableFramebuffer(const Surface* colour);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <epoxy/egl.h>
+
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceImpl.h"
 
@@ -126,6 +128,7 @@ HRESULT Device::Impl::CreateBackBuffer(Device& device, const PresentParameters& 
     MakeCurrent();
     gl::DrainErrors();
     DestroyBackBufferObjects();
+    backOnWindow = false;
     glGenTextures(1, &backTexture);
     BindForEdit(GL_TEXTURE_2D, backTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -179,6 +182,8 @@ HRESULT Device::Impl::CreateBackBuffer(Device& device, const PresentParameters& 
             autoDepth->format_ = parameters.depthStencilFormat;
         }
         autoDepth->renderbuffer_ = depthBuffer;
+        autoDepth->stencilUniform_ = true;  // cleared below
+        autoDepth->stencilValue_ = 0;
     } else if (autoDepth) {
         Surface* old = autoDepth;
         autoDepth = nullptr;
@@ -195,12 +200,129 @@ HRESULT Device::Impl::CreateBackBuffer(Device& device, const PresentParameters& 
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | (autoDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     backResolved = false;
+    backOnWindow = BackBufferFitsWindow(device.gamma_);
+    if (backOnWindow) {
+        gl.BindDrawFramebuffer(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     TouchedGl();
     return D3D_OK;
 }
 
+// ---- the back buffer on the window ---------------------------------------------------------
+
+namespace {
+
+bool IsIdentity(const GammaRamp& ramp)
+{
+    // The present pass uses the high byte of each entry.
+    for (size_t i = 0; i < 256; ++i) {
+        if (ramp.red[i] >> 8 != i || ramp.green[i] >> 8 != i || ramp.blue[i] >> 8 != i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Copies between the window's bottom-up rows and a texture's top-down ones flip the rows.
+void CopyFlippingRows(int width, int height, GLbitfield buffers)
+{
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, buffers, GL_NEAREST);
+}
+
+}  // namespace
+
+void Device::Impl::WindowFramebufferSize(int& width, int& height) const
+{
+    // An EGL surface says its own size: SDL's off-screen windows keep the surface they were
+    // made with when they are resized, though SDL reports the new size.
+    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        EGLint w = 0, h = 0;
+        if (surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &w) &&
+            eglQuerySurface(display, surface, EGL_HEIGHT, &h)) {
+            width = w;
+            height = h;
+            return;
+        }
+    }
+    SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+bool Device::Impl::BackBufferFitsWindow(const GammaRamp& ramp) const
+{
+    if (!windowHasDepthStencil || !backBuffer || backMultisample || backBuffer->format_ != D3DFMT_X8R8G8B8 ||
+        !autoDepth || (autoDepth->format_ != D3DFMT_D24S8 && autoDepth->format_ != D3DFMT_D24X8)) {
+        return false;
+    }
+    if (renderTarget == backBuffer && depthStencil && depthStencil != autoDepth) {
+        return false;
+    }
+    int windowWidth = 0, windowHeight = 0;
+    WindowFramebufferSize(windowWidth, windowHeight);
+    return windowWidth == backBuffer->width_ && windowHeight == backBuffer->height_ && IsIdentity(ramp);
+}
+
+void Device::Impl::PlaceBackBuffer(const GammaRamp& ramp)
+{
+    bool fits = BackBufferFitsWindow(ramp);
+    if (fits && !backOnWindow) {
+        MoveBackBufferToWindow(ramp);
+    } else if (!fits && backOnWindow) {
+        MoveBackBufferOffWindow();
+    }
+}
+
+void Device::Impl::KeepBackBufferPairable()
+{
+    if (backOnWindow && renderTarget == backBuffer && depthStencil && depthStencil != autoDepth) {
+        MoveBackBufferOffWindow();
+    }
+}
+
+void Device::Impl::MoveBackBufferOffWindow()
+{
+    MakeCurrent();
+    backOnWindow = false;
+    GLuint texture = FramebufferFor(backBuffer, autoDepth);
+    gl.BindReadFramebuffer(0);
+    glReadBuffer(GL_BACK);
+    gl.BindDrawFramebuffer(texture);
+    gl.Enable(gl::Cap::ScissorTest, false);
+    gl.ColorMask(0xF);
+    gl.DepthMask(true);
+    gl.StencilWriteMask(0xFF);
+    CopyFlippingRows(backBuffer->width_, backBuffer->height_, GL_COLOR_BUFFER_BIT);
+    if (autoDepth) {
+        CopyFlippingRows(backBuffer->width_, backBuffer->height_, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gl::DrainErrors();  // formats that cannot be copied leave the depth as it was
+    }
+    TouchedGl();
+}
+
+void Device::Impl::MoveBackBufferToWindow(const GammaRamp& ramp)
+{
+    MakeCurrent();
+    ResolveBackBuffer();
+    DrawPresentPass(ramp);
+    if (autoDepth) {
+        gl.BindReadFramebuffer(FramebufferFor(backBuffer, autoDepth));
+        gl.BindDrawFramebuffer(0);
+        gl.DepthMask(true);
+        gl.StencilWriteMask(0xFF);
+        CopyFlippingRows(backBuffer->width_, backBuffer->height_, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        gl::DrainErrors();
+    }
+    backOnWindow = true;
+    TouchedGl();
+}
+
 GLuint Device::Impl::FramebufferFor(const Surface* colour, const Surface* depth)
 {
+    if (colour == backBuffer && backOnWindow) {
+        return 0;
+    }
     FramebufferKey key{colour, depth};
     auto found = framebuffers.find(key);
     if (found != framebuffers.end()) {
@@ -254,7 +376,7 @@ void Device::Impl::ForgetSurface(const Surface* surface)
 
 void Device::Impl::ResolveBackBuffer()
 {
-    if (!backMultisample || backResolved) {
+    if (!backMultisample || backResolved || backOnWindow) {
         return;
     }
     GLuint source = FramebufferFor(backBuffer, nullptr);
@@ -316,14 +438,18 @@ void Device::Impl::DrawPresentPass(const GammaRamp& ramp)
         rampStale = false;
     }
     int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    WindowFramebufferSize(windowWidth, windowHeight);
     gl.BindDrawFramebuffer(0);
+    SetClipOrigin(false);
     gl.Enable(gl::Cap::ScissorTest, false);
     gl.ColorMask(0xF);
-    gl.Viewport(0, 0, windowWidth, windowHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     Rect area = Letterbox(backBuffer->width_, backBuffer->height_, windowWidth, windowHeight);
+    if (area.width != windowWidth || area.height != windowHeight) {
+        // Bars beside or above the picture.
+        gl.Viewport(0, 0, windowWidth, windowHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The window's rows count from the bottom.
     gl.Viewport(area.x, windowHeight - area.y - area.height, area.width, area.height);
     gl.Enable(gl::Cap::Blend, false);
@@ -390,14 +516,32 @@ HRESULT Device::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
         glClearDepth(std::clamp(double(z), 0.0, 1.0));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_STENCIL) && hasDepth && info.hasStencil) {
-        d.gl.StencilWriteMask(0xFF);
-        glClearStencil(GLint(stencil & 0xFF));
-        mask |= GL_STENCIL_BUFFER_BIT;
+    if (hasDepth && info.hasStencil) {
+        Surface& surface = *d.depthStencil;
+        const bool whole = viewport_.X == 0 && viewport_.Y == 0 && int(viewport_.Width) >= surface.width_ &&
+                           int(viewport_.Height) >= surface.height_;
+        if (flags & D3DCLEAR_STENCIL) {
+            d.gl.StencilWriteMask(0xFF);
+            glClearStencil(GLint(stencil & 0xFF));
+            mask |= GL_STENCIL_BUFFER_BIT;
+            if (whole || (surface.stencilUniform_ && surface.stencilValue_ == uint8_t(stencil))) {
+                surface.stencilUniform_ = true;
+                surface.stencilValue_ = uint8_t(stencil);
+            } else {
+                surface.stencilUniform_ = false;
+            }
+        } else if ((mask & GL_DEPTH_BUFFER_BIT) && surface.stencilUniform_) {
+            // Depth and stencil share their words: clearing only the depth reads and writes
+            // every word, clearing both to the values they hold is a plain fill.
+            d.gl.StencilWriteMask(0xFF);
+            glClearStencil(GLint(surface.stencilValue_));
+            mask |= GL_STENCIL_BUFFER_BIT;
+        }
     }
     if (mask != 0) {
         d.gl.Enable(gl::Cap::ScissorTest, true);
-        d.gl.Scissor(int(viewport_.X), int(viewport_.Y), int(viewport_.Width), int(viewport_.Height));
+        d.gl.Scissor(int(viewport_.X), d.TargetRowOf(int(viewport_.Y), int(viewport_.Height)), int(viewport_.Width),
+                     int(viewport_.Height));
         glClear(mask);
         d.dirty |= kDirtyRaster | kDirtyDepthStencil;
         if (d.renderTarget == d.backBuffer) {
@@ -414,17 +558,24 @@ HRESULT Device::Present()
     }
     Impl& d = *impl_;
     d.MakeCurrent();
-    d.ResolveBackBuffer();
-    d.DrawPresentPass(gamma_);
+    if (!d.backOnWindow) {
+        d.ResolveBackBuffer();
+        d.DrawPresentPass(gamma_);
+    }
     SDL_GL_SwapWindow(d.window);
     ++swapCount_;
+    // The window may have changed size.
+    d.PlaceBackBuffer(gamma_);
     return D3D_OK;
 }
+
+bool Device::BackBufferOnWindow() const { return impl_->backOnWindow; }
 
 void Device::SetGammaRamp(const GammaRamp& ramp)
 {
     gamma_ = ramp;
     impl_->rampStale = true;
+    impl_->PlaceBackBuffer(gamma_);
 }
 
 HRESULT Device::StretchRect(Surface* source, Surface* destination, bool linear)
@@ -451,16 +602,29 @@ HRESULT Device::StretchRect(Surface* source, Surface* destination, bool linear)
     bool scaled = sw != dw || sh != dh;
     GLuint read = d.ReadableFramebuffer(source);
     GLuint draw = d.FramebufferFor(destination, nullptr);
-    if (!scaled) {
+    // One end on the window (bottom-up rows) and the other in a texture flips the rows. A copy
+    // that neither scales nor flips may be made as a plain memory copy.
+    bool flipped = (read == 0) != (draw == 0);
+    if (!scaled && !flipped) {
         d.WaitForDrawing();
     }
     d.gl.BindReadFramebuffer(read);
+    if (read == 0) {
+        glReadBuffer(GL_BACK);
+    }
     d.gl.BindDrawFramebuffer(draw);
     d.gl.Enable(gl::Cap::ScissorTest, false);
     d.gl.ColorMask(0xF);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, linear && scaled ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(0, 0, sw, sh, 0, flipped ? dh : 0, dw, flipped ? 0 : dh, GL_COLOR_BUFFER_BIT,
+                      linear && scaled ? GL_LINEAR : GL_NEAREST);
     d.TouchedGl();
     return D3D_OK;
+}
+
+void Device::Finish()
+{
+    impl_->MakeCurrent();
+    impl_->WaitForDrawing();
 }
 
 bool Device::ReadBackBuffer(Image& image)
@@ -468,7 +632,7 @@ bool Device::ReadBackBuffer(Image& image)
     Impl& d = *impl_;
     d.MakeCurrent();
     GLuint fbo = d.ReadableFramebuffer(d.backBuffer);
-    bool ok = d.ReadFramebuffer(fbo, d.backBuffer->width_, d.backBuffer->height_, false, image);
+    bool ok = d.ReadFramebuffer(fbo, d.backBuffer->width_, d.backBuffer->height_, fbo == 0, image);
     d.TouchedGl();
     return ok;
 }
@@ -526,11 +690,14 @@ bool Device::ReadWindow(Image& image)
     Impl& d = *impl_;
     d.MakeCurrent();
     // The window's back buffer is undefined after a swap on most systems, so the last present
-    // is drawn again (from the same back buffer and ramp) and read before any swap.
-    d.ResolveBackBuffer();
-    d.DrawPresentPass(gamma_);
+    // is drawn again (from the same back buffer and ramp) and read before any swap. A back
+    // buffer on the window is that picture already.
+    if (!d.backOnWindow) {
+        d.ResolveBackBuffer();
+        d.DrawPresentPass(gamma_);
+    }
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(d.window, &width, &height);
+    d.WindowFramebufferSize(width, height);
     bool ok = d.ReadFramebuffer(0, width, height, true, image);
     d.TouchedGl();
     return ok;

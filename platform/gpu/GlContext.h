@@ -6,9 +6,10 @@
 
 namespace gpu::gl {
 
-// SDL attributes for the next context: OpenGL 3.3 core, double-buffered, no depth or stencil
-// (the device renders into its own framebuffers).
-void RequestContextAttributes();
+// SDL attributes for the next window and context: OpenGL 3.3 core, double-buffered, 8-bit
+// colour, and with `depthStencil` a 24-bit depth and 8-bit stencil buffer, so that the device can
+// draw a frame straight into the window (without, it draws into framebuffers of its own).
+void RequestContextAttributes(bool depthStencil = true);
 // Empty when the current context can run the device; otherwise what is missing, in words.
 std::string MissingContextFeatures();
 

@@ -80,6 +80,10 @@ private:
     int level_ = 0;
     int face_ = 0;
     uint32_t renderbuffer_ = 0;  // depth-stencil surfaces
+    // Every stencil value is `stencilValue_` (cleared, and no draw with the stencil test since):
+    // a depth clear may then clear the stencil along, which is cheaper than sparing it.
+    bool stencilUniform_ = false;
+    uint8_t stencilValue_ = 0;
 };
 
 class Texture : public Resource {

@@ -363,6 +363,69 @@ TEST_F(DeviceTargetsTest, PresentAppliesTheGammaRamp)
     Device().SetGammaRamp(identity);
 }
 
+// The back buffer lives on the window while nothing sets the two apart. Whatever moves it off
+// and back (a gamma ramp, a depth surface of another size, a window of another size) carries
+// its pixels and depth along, and reads and copies out of it keep row 0 at the top.
+TEST_F(DeviceTargetsTest, BackBufferKeepsPixelsAndDepthWhereverItLives)
+{
+    gpu::GammaRamp identity, dimmed;
+    for (int i = 0; i < 256; ++i) {
+        identity.red[size_t(i)] = identity.green[size_t(i)] = identity.blue[size_t(i)] = uint16_t(i * 256);
+        dimmed.red[size_t(i)] = dimmed.green[size_t(i)] = dimmed.blue[size_t(i)] = uint16_t(i * 128);
+    }
+    Ref<gpu::Surface> otherDepth;
+    {
+        gpu::Surface* surface = nullptr;
+        ASSERT_EQ(Device().CreateDepthStencilSurface(kSize * 2, kSize * 2, D3DFMT_D24S8, &surface), D3D_OK);
+        otherDepth.reset(surface);
+    }
+    Ref<gpu::Surface> autoDepth(Device().GetDepthStencilSurface());
+    EXPECT_TRUE(Device().BackBufferOnWindow()) << "a window of the back buffer's size takes the frames itself";
+    struct Move {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const Move moves[] = {
+        {"gamma ramp", [&] { Device().SetGammaRamp(dimmed); }, [&] { Device().SetGammaRamp(identity); }},
+        {"depth surface of its own", [&] { Device().SetDepthStencilSurface(otherDepth.get()); },
+         [&] { Device().SetDepthStencilSurface(autoDepth.get()); }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        Device().SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        Device().SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        Device().Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+        // A near red band over the top half, drawn before the move.
+        DrawScreenQuad(0, 0, kSize, kSize / 2, kRed, 0, 0, 1, 1, 0.25f);
+        move.away();
+        // A farther green square over all: hidden where the band is, when the depth came along.
+        if (std::string(move.name) == "gamma ramp") {
+            DrawScreenQuad(0, 0, kSize, kSize, kGreen, 0, 0, 1, 1, 0.5f);
+        }
+        EXPECT_FALSE(Device().BackBufferOnWindow());
+        move.back();
+        auto expected = [&](int, int y) {
+            return y < kSize / 2 ? kRed : std::string(move.name) == "gamma ramp" ? kGreen : kBlue;
+        };
+        ExpectImage(ReadBack(), expected, 0, std::string("back buffer after ") + move.name);
+        // Copied out into a texture twice its size, still the right way up.
+        auto copy = MakeTarget(kSize * 2, D3DFMT_A8R8G8B8);
+        Ref<gpu::Surface> copySurface(copy->GetSurfaceLevel(0));
+        Ref<gpu::Surface> back(Device().GetBackBuffer());
+        ASSERT_EQ(Device().StretchRect(back.get(), copySurface.get(), false), D3D_OK);
+        gpu::Image copied;
+        ASSERT_TRUE(Device().ReadSurface(copySurface.get(), copied));
+        ExpectImage(copied, [&](int x, int y) { return expected(x / 2, y / 2); }, 0, "copy");
+        ASSERT_EQ(Device().Present(), D3D_OK);
+        gpu::Image window;
+        ASSERT_TRUE(Device().ReadWindow(window));
+        ExpectImage(window, expected, 0, "window");
+        EXPECT_TRUE(Device().BackBufferOnWindow());
+    }
+    Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+}
+
 TEST_F(DeviceTargetsTest, LostDeviceRefusesToPresentUntilReset)
 {
     Device().SimulateCooperativeLevel(D3DERR_DEVICELOST);

@@ -96,6 +96,19 @@ constexpr const char* kScene =
     "</SceneObjects><SceneControllers><Node><Name val=\"Controller\"/><Type val=\"SaverController\"/>"
     "</Node></SceneControllers></Scene>";
 
+// The square of kScene in front of a blue backdrop far behind it that fills any view.
+constexpr const char* kBackdropScene =
+    "<?xml version=\"1.0\"?><Scene><SceneObjects>"
+    "<Node><Name val=\"Square\"/><Type val=\"Model\"/><Properties><sx val=\"3\"/><FileName val=\"square.emd\"/>"
+    "<Path val=\"Data/Meshes/\"/><Techique val=\"Single\"/></Properties></Node>"
+    "<Node><Name val=\"Backdrop\"/><Type val=\"Model\"/><Properties><z val=\"40\"/><sx val=\"400\"/>"
+    "<FileName val=\"backdrop.emd\"/><Path val=\"Data/Meshes/\"/><Techique val=\"Single\"/></Properties></Node>"
+    "<Node><Name val=\"Front\"/><Type val=\"StaticCamera\"/><Properties><x val=\"0\"/><y val=\"0\"/>"
+    "<z val=\"-8\"/><Mat_Rotate><m11 val=\"1\"/><m22 val=\"1\"/><m33 val=\"1\"/></Mat_Rotate>"
+    "<time val=\"60\"/><FOV val=\"60\"/></Properties></Node>"
+    "</SceneObjects><SceneControllers><Node><Name val=\"Controller\"/><Type val=\"SaverController\"/>"
+    "</Node></SceneControllers></Scene>";
+
 // The shipped settings ask for the counter and the 12-hour clock; the store has its own key.
 constexpr const char* kSettingsFile =
     "[settings]\nShowFPS=true\nDigClock_24H=false\nReg_Path=Software\\Morvel\\RenderTest\n";
@@ -111,7 +124,7 @@ protected:
     }
 
     // The data tree packed and carried by a copy of an ordinary program.
-    void MakePackedSaver(const fs::path& saver)
+    void MakePackedSaver(const fs::path& saver, const char* scene = kScene)
     {
         const fs::path data = root_ / "tree/Data";
         fs::create_directories(data / "Meshes");
@@ -130,7 +143,14 @@ protected:
             const fs::path path = data / "Digits" / GlyphFileName(glyph);
             ASSERT_NE(stbi_write_jpg(path.c_str(), 16, 16, 3, rgb.data(), 100), 0);
         }
-        std::ofstream(data / "Scene.xml") << kScene;
+        TEmdFile backdrop = SquareMesh();
+        backdrop.materials[0].textures[0] = "blue.png";
+        ASSERT_TRUE(WriteEmdFile(backdrop, (data / "Meshes/backdrop.emd").string()));
+        const unsigned char blue[4 * 4 * 3] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255,
+                                               0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255,
+                                               0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
+        ASSERT_NE(stbi_write_png((data / "Meshes/blue.png").c_str(), 4, 4, 3, blue, 12), 0);
+        std::ofstream(data / "Scene.xml") << scene;
         std::ofstream(data / "cfg/settings.txt") << kSettingsFile;
 
         const fs::path archive = root_ / "Data.rar";
@@ -202,6 +222,76 @@ TEST_F(ScenicRenderSaverTest, ProgramWithoutArchiveIsRefused)
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(output.find("scenic-render: no data archive to play"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(root_ / "out/frame_0001.png"));
+}
+
+// Widths and heights in pixels of the grey square through the picture's centre.
+struct SquareExtent {
+    int width = 0, height = 0;
+};
+
+SquareExtent MeasureSquare(const Picture& picture)
+{
+    SquareExtent extent;
+    for (int x = 0; x < picture.width; ++x) {
+        extent.width += Near(picture.At(float(x) / float(picture.width), 0.5f), kSquareGrey * 0x010101u) ? 1 : 0;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        extent.height += Near(picture.At(0.5f, float(y) / float(picture.height)), kSquareGrey * 0x010101u) ? 1 : 0;
+    }
+    return extent;
+}
+
+TEST_F(ScenicRenderSaverTest, WidescreenPictureFillsTheScreenWithShapesKept)
+{
+    const fs::path saver = root_ / "packed-saver";
+    MakePackedSaver(saver, kBackdropScene);
+    struct Run {
+        int width, height;
+        SquareExtent square;
+    };
+    Run runs[] = {{800, 600, {}}, {1280, 720, {}}};
+    for (Run& run : runs) {
+        const std::string size = std::to_string(run.width) + "x" + std::to_string(run.height);
+        const fs::path out = root_ / ("out" + size);
+        std::string output;
+        const int status =
+            RunTool("--saver " + saver.string() + " --seconds 1 --every 1 --size " + size + " --stats --out " +
+                        out.string(),
+                    output);
+        ASSERT_EQ(status, 0) << output;
+        // The frames' cost, in the one line scene authors read: 30 frames of 1/30 s.
+        int frames = 0;
+        double mean = 0, p95 = 0, longest = 0;
+        const size_t at = output.find("stats: ");
+        ASSERT_NE(at, std::string::npos) << output;
+        ASSERT_EQ(std::sscanf(output.c_str() + at, "stats: frames=%d mean_ms=%lf p95_ms=%lf max_ms=%lf", &frames, &mean,
+                              &p95, &longest),
+                  4)
+            << output;
+        EXPECT_EQ(frames, 30);
+        EXPECT_GT(mean, 0.0);
+        EXPECT_LE(mean, longest);
+        EXPECT_LE(p95, longest);
+
+        Picture picture;
+        ASSERT_TRUE(Load((out / "frame_0001.png").string(), picture)) << output;
+        ASSERT_EQ(picture.width, run.width);
+        ASSERT_EQ(picture.height, run.height);
+        // No bars: the backdrop reaches both sides.
+        for (float x : {0.0f, 0.999f}) {
+            EXPECT_TRUE(Near(picture.At(x, 0.5f), 0x0000FF)) << size << " column " << x;
+        }
+        run.square = MeasureSquare(picture);
+        EXPECT_GT(run.square.height, run.height / 5) << size;
+    }
+    // The vertical angle stays: the square takes the same share of the picture's height.
+    const double share4x3 = double(runs[0].square.height) / 600.0;
+    const double shareWide = double(runs[1].square.height) / 720.0;
+    EXPECT_NEAR(shareWide, share4x3, 0.01);
+    // The horizontal angle widens with the shape, so the square keeps its own.
+    const double shape4x3 = double(runs[0].square.width) / double(runs[0].square.height);
+    const double shapeWide = double(runs[1].square.width) / double(runs[1].square.height);
+    EXPECT_NEAR(shapeWide, shape4x3, 0.02 * shape4x3);
 }
 
 }  // namespace

@@ -149,6 +149,8 @@ int main(int argc, char** argv)
                 }
                 (arg == "--seconds" ? play.seconds : play.every) = seconds;
             }
+        } else if (arg == "--stats") {
+            play.stats = true;
         } else if (arg == "--out") {
             if (!value(output)) {
                 return Usage("--out needs a file");

@@ -1,6 +1,9 @@
 #include "PictureSeries.h"
 
+#include "FrameStats.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +39,7 @@ bool WritePicture(const fs::path& path, const gpu::Image& image)
 }  // namespace
 
 PictureSeries::PictureSeries(const PlayOptions& options)
-    : seconds_(options.seconds), every_(options.every), outDir_(options.outDir)
+    : stats_(options.stats), seconds_(options.seconds), every_(options.every), outDir_(options.outDir)
 {
 }
 
@@ -63,9 +66,19 @@ bool PictureSeries::Prepare(std::string& error)
 
 int PictureSeries::Play(const std::function<void(double step)>& frame)
 {
+    FrameStats stats;
     for (int picture = 1; picture <= pictureCount_; ++picture) {
         for (int i = 0; i < framesPerPicture_; ++i) {
+            if (!stats_) {
+                frame(step_);
+                continue;
+            }
+            const auto start = std::chrono::steady_clock::now();
             frame(step_);
+            if (g_VideoDevice.Device()) {
+                g_VideoDevice.Device()->Finish();
+            }
+            stats.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         gpu::Image image;
         char name[32];
@@ -76,6 +89,9 @@ int PictureSeries::Play(const std::function<void(double step)>& frame)
             return 1;
         }
         std::printf("%.3f %s\n", picture * every_, path.c_str());
+    }
+    if (stats_) {
+        std::printf("%s\n", stats.Line().c_str());
     }
     return 0;
 }

@@ -17,6 +17,7 @@ struct PlayOptions {
     int width = 800;
     int height = 600;
     uint32_t seed = 1;      // the random generator's seed
+    bool stats = false;     // print what the frames cost after playing
 };
 
 class PictureSeries {
@@ -35,10 +36,14 @@ public:
 
     // Plays the whole series: `frame(step)` advances and draws one frame; after each picture's
     // frames the back buffer is written. 0 when every picture was written, 1 otherwise (said on
-    // standard error).
+    // standard error). With `stats`, each frame is waited for until GL has drawn it, and one
+    // line follows on standard output:
+    //   stats: frames=N mean_ms=X p95_ms=Y max_ms=Z
+    // (wall time per frame, drawing included, picture writing excluded).
     int Play(const std::function<void(double step)>& frame);
 
 private:
+    bool stats_;
     double seconds_;
     double every_;
     std::string outDir_;

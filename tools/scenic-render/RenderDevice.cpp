@@ -43,11 +43,13 @@ bool RenderDevice::OpenWindow(int width, int height, std::string& error)
     return true;
 }
 
-bool RenderDevice::Open(std::string& error)
+bool RenderDevice::Open(int width, int height, std::string& error)
 {
-    if (!OpenWindow(800, 600, error)) {
+    if (!OpenWindow(width, height, error)) {
         return false;
     }
+    // The window keeps the picture's size: the frames are drawn straight into it.
+    g_VideoDevice.SetWindowPlacedByCaller(true);
     if (g_VideoDevice.CreateDevice(window_.get()) != 0 || !g_VideoDevice.HasDevice()) {
         error = "the graphics device could not be created";
         return false;

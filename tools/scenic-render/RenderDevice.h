@@ -17,8 +17,9 @@ public:
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
-    // False with the reason when no device can be made.
-    bool Open(std::string& error);
+    // A hidden window of width x height and the device on it. False with the reason when no
+    // device can be made.
+    bool Open(int width, int height, std::string& error);
     // The hidden window of a client area of width x height and the video device's adapters,
     // without a device. False with the reason.
     bool OpenWindow(int width, int height, std::string& error);

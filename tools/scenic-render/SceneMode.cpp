@@ -92,14 +92,13 @@ int RunSceneMode(const SceneModeOptions& options)
         return Fail("cannot work in " + workingFolder.string());
     }
 
+    // The window has the picture's size, so frames are drawn straight into it.
     RenderDevice device;
-    if (!device.Open(error)) {
+    if (!device.Open(options.play.width, options.play.height, error)) {
         return Fail(error);
     }
-    gpu::PresentParameters parameters = g_VideoDevice.PresentParameters();
-    parameters.backBufferWidth = options.play.width;
-    parameters.backBufferHeight = options.play.height;
-    if (g_VideoDevice.Device()->Reset(parameters) != D3D_OK) {
+    if (g_VideoDevice.Device()->Parameters().backBufferWidth != options.play.width ||
+        g_VideoDevice.Device()->Parameters().backBufferHeight != options.play.height) {
         return Fail("no back buffer of " + std::to_string(options.play.width) + "x" +
                     std::to_string(options.play.height));
     }

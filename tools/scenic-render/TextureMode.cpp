@@ -92,7 +92,7 @@ int RunTextureMode(const TextureModeOptions& options)
 
     RenderDevice renderDevice;
     std::string error;
-    if (!renderDevice.Open(error)) {
+    if (!renderDevice.Open(800, 600, error)) {
         std::fprintf(stderr, "scenic-render: %s\n", error.c_str());
         return 1;
     }
