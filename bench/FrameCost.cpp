@@ -132,18 +132,7 @@ void BM_BareGl(benchmark::State& state)
 // ---- our device -----------------------------------------------------------------------------
 
 // Waits until GL has done everything issued so far.
-void Finish()
-{
-    gpu::Query* fence = nullptr;
-    if (g_VideoDevice.Device()->CreateQuery(&fence) != D3D_OK || !fence) {
-        return;
-    }
-    fence->Begin();
-    fence->End();
-    uint32_t samples = 0;
-    fence->GetData(samples, true);
-    fence->Release();
-}
+void Finish() { g_VideoDevice.Device()->Finish(); }
 
 // A hidden window of the frame's size and the video device on it, with the media managers
 // handed the device as the tools hand it.
