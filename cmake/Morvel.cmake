@@ -1,10 +1,17 @@
 # Build conventions shared by every target.
 
 option(MORVEL_FUZZ "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
+option(MORVEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# A sanitizer report stops the program: the first report is a failure with its input, never a
+# line in a log that the run goes on past.
+set(MORVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 if(MORVEL_FUZZ)
   # Everything the fuzzers reach is instrumented.
-  add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(${MORVEL_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
+  add_link_options(${MORVEL_SANITIZER_FLAGS})
+elseif(MORVEL_SANITIZE)
+  add_compile_options(${MORVEL_SANITIZER_FLAGS})
+  add_link_options(${MORVEL_SANITIZER_FLAGS})
 endif()
 
 set(MORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter -Wno-format-zero-length)
