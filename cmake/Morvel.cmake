@@ -52,7 +52,7 @@ function(morvel_program name run_mode app_library)
 endfunction()
 
 # morvel_test_suite(<folder> [DEPENDS libs...] [ENVIRONMENT vars...])
-# One GoogleTest program from every .cpp in tests/<folder>; CTest sees each case.
+# One GoogleTest program from every .cpp in tests/<folder>; CTest sees each case, labelled <folder>.
 function(morvel_test_suite folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -70,7 +70,7 @@ function(morvel_test_suite folder)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300 LABELS ${folder})
 endfunction()
 
 # morvel_tool(<name> DEPENDS libs... [LIBRARIES outside libraries...]): a command-line program
@@ -111,6 +111,7 @@ function(morvel_fuzz_target name)
     add_executable(fuzz_${name} ${source} ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     add_test(NAME fuzz.${name}.corpus
              COMMAND fuzz_${name} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    set_tests_properties(fuzz.${name}.corpus PROPERTIES LABELS fuzz)
   endif()
   target_link_libraries(fuzz_${name} PRIVATE ${deps})
 endfunction()
