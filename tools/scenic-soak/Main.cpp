@@ -3,7 +3,7 @@
 // frame took. Nothing is written but the report: a long run shows whether memory creeps up or
 // frames slow down as the scene goes on.
 //
-//   scenic-soak PROGRAM [--minutes M] [--size WxH] [--seed N]
+//   scenic-soak PROGRAM [--minutes M] [--fps F] [--size WxH] [--seed N]
 
 #include <chrono>
 #include <cmath>
@@ -28,14 +28,14 @@
 
 namespace {
 
-constexpr double kStep = 1.0 / 30.0;  // seconds of scene time a frame
 constexpr uint32_t kSecondTimerMs = 1000;
 
 const char* const kHelp =
-    "Usage: scenic-soak PROGRAM [--minutes M] [--size WxH] [--seed N]\n"
+    "Usage: scenic-soak PROGRAM [--minutes M] [--fps F] [--size WxH] [--seed N]\n"
     "Plays the saver PROGRAM carries (as scenic-render --saver does: its archive, its settings,\n"
-    "its scene and overlays) off-screen, 30 frames a second of scene time, for M minutes of scene\n"
-    "time (default 60), in a window of WxH (default 160x120). After every minute it prints\n"
+    "its scene and overlays) off-screen, F frames a second of scene time (default 30), for M\n"
+    "minutes of scene time (default 60), in a window of WxH (default 160x120). After every\n"
+    "minute it prints\n"
     "\n"
     "  minute N  rss KIB kB  frame MS ms\n"
     "\n"
@@ -85,6 +85,7 @@ int main(int argc, char** argv)
 {
     std::string program;
     double minutes = 60.0;
+    int fps = 30;
     int width = 160, height = 120;
     uint32_t seed = 1;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -101,6 +102,13 @@ int main(int argc, char** argv)
             if (*end != '\0' || !(minutes > 0.0) || minutes > 1.0e5) {
                 return Usage("--minutes takes a number above 0");
             }
+        } else if (arg == "--fps" && hasValue) {
+            char* end = nullptr;
+            const long value = std::strtol(args[++i].c_str(), &end, 10);
+            if (*end != '\0' || value < 1 || value > 1000) {
+                return Usage("--fps takes a whole number from 1 to 1000");
+            }
+            fps = int(value);
         } else if (arg == "--size" && hasValue) {
             char tail = 0;
             if (std::sscanf(args[++i].c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 || height < 1 ||
@@ -156,12 +164,13 @@ int main(int argc, char** argv)
             playback.StartClock(0);
             std::printf("minute 0  rss %ld kB  (scene loaded)\n", ResidentKib());
             std::fflush(stdout);
-            const int framesPerMinute = int(std::lround(60.0 / kStep));
-            const long totalFrames = std::lround(minutes * 60.0 / kStep);
+            const double step = 1.0 / fps;  // seconds of scene time a frame
+            const int framesPerMinute = 60 * fps;
+            const long totalFrames = std::lround(minutes * 60.0 * fps);
             uint32_t nextSecond = kSecondTimerMs;
             auto minuteStart = std::chrono::steady_clock::now();
             for (long frame = 1; frame <= totalFrames; ++frame) {
-                const uint32_t now = uint32_t(std::llround(double(frame) * kStep * 1000.0));
+                const uint32_t now = uint32_t(std::llround(double(frame) * step * 1000.0));
                 for (; now >= nextSecond; nextSecond += kSecondTimerMs) {
                     playback.OnSecondTimer();
                 }
@@ -171,7 +180,7 @@ int main(int argc, char** argv)
                     const auto end = std::chrono::steady_clock::now();
                     const long frames = minuteEnds ? framesPerMinute : frame % framesPerMinute;
                     const double ms = std::chrono::duration<double, std::milli>(end - minuteStart).count() / frames;
-                    std::printf("minute %.2f  rss %ld kB  frame %.2f ms\n", double(frame) * kStep / 60.0,
+                    std::printf("minute %.2f  rss %ld kB  frame %.2f ms\n", double(frame) * step / 60.0,
                                 ResidentKib(), ms);
                     std::fflush(stdout);
                     minuteStart = end;
