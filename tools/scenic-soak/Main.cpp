@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +38,10 @@ const char* const kHelp =
     "minutes of scene time (default 60), in a window of WxH (default 160x120). After every\n"
     "minute it prints\n"
     "\n"
-    "  minute N  rss KIB kB  frame MS ms\n"
+    "  minute N  rss KIB kB  heap KIB kB  frame MS ms\n"
     "\n"
-    "the resident memory at that moment and the average wall-clock time of that minute's frames.\n"
+    "the resident memory at that moment, the part of it the program's allocations hold, and the\n"
+    "average wall-clock time of that minute's frames.\n"
     "Sound stays silent. Exit status: 0 when it played to the end, 1 when something failed, 2\n"
     "for wrong usage.\n";
 
@@ -77,6 +79,14 @@ SaverSettings ReadSaverSettings()
     CRegistryStore store;
     config.ReadRegistry(store);
     return config.current;
+}
+
+// Bytes the program's own allocations hold (malloc's arenas and its large blocks), in kB: what
+// the code asked for and has not given back, apart from what the graphics driver maps itself.
+long HeapKib()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 }  // namespace
@@ -162,7 +172,7 @@ int main(int argc, char** argv)
             platform::SRand(seed);
             playback.LoadContent();
             playback.StartClock(0);
-            std::printf("minute 0  rss %ld kB  (scene loaded)\n", ResidentKib());
+            std::printf("minute 0  rss %ld kB  heap %ld kB  (scene loaded)\n", ResidentKib(), HeapKib());
             std::fflush(stdout);
             const double step = 1.0 / fps;  // seconds of scene time a frame
             const int framesPerMinute = 60 * fps;
@@ -180,8 +190,8 @@ int main(int argc, char** argv)
                     const auto end = std::chrono::steady_clock::now();
                     const long frames = minuteEnds ? framesPerMinute : frame % framesPerMinute;
                     const double ms = std::chrono::duration<double, std::milli>(end - minuteStart).count() / frames;
-                    std::printf("minute %.2f  rss %ld kB  frame %.2f ms\n", double(frame) * step / 60.0,
-                                ResidentKib(), ms);
+                    std::printf("minute %.2f  rss %ld kB  heap %ld kB  frame %.2f ms\n",
+                                double(frame) * step / 60.0, ResidentKib(), HeapKib(), ms);
                     std::fflush(stdout);
                     minuteStart = end;
                 }
