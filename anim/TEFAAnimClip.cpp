@@ -5,6 +5,17 @@
 #include "app/CLog.h"
 #include "media/TByteReader.h"
 
+namespace {
+
+// Where a sample falls between two frames; equal frame times give the later frame. Frame times
+// come from the file and may be any 32-bit values, so their distance is taken in 64 bits.
+float KeyFraction(float time, int32_t from, int32_t to)
+{
+    return to != from ? (time - float(from)) / float(int64_t(to) - from) : 1.0f;
+}
+
+}  // namespace
+
 bool TEFAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
 {
     loaded_ = false;
@@ -89,7 +100,7 @@ void TEFAAnimClip::SamplePosition(Vec3& out, float time, int object, int part) c
     KeyPair(time, int(p->frames.size()), k);
     const TEFAFrame& a = p->frames[size_t(k)];
     const TEFAFrame& b = p->frames[size_t(k) + 1];
-    float f = b.time != a.time ? (time - float(a.time)) / float(b.time - a.time) : 1.0f;
+    float f = KeyFraction(time, a.time, b.time);
     out = a.position + (b.position - a.position) * f;
 }
 
@@ -108,7 +119,7 @@ void TEFAAnimClip::SampleVertex(Vec3& out, float time, int object, int part, int
     KeyPair(time, int(p->frames.size()), k);
     const TEFAFrame& a = p->frames[size_t(k)];
     const TEFAFrame& b = p->frames[size_t(k) + 1];
-    float f = b.time != a.time ? (time - float(a.time)) / float(b.time - a.time) : 1.0f;
+    float f = KeyFraction(time, a.time, b.time);
     out = a.vertices[size_t(vertex)] + (b.vertices[size_t(vertex)] - a.vertices[size_t(vertex)]) * f;
 }
 

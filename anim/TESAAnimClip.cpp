@@ -24,10 +24,11 @@ bool ReadHeader(TByteReader& in, int32_t& length, int32_t& frameTime, int32_t& b
     return in.Count(boneCount, 13);
 }
 
-// Where a sample falls between two keys; equal key times give the later key.
+// Where a sample falls between two keys; equal key times give the later key. Key times come
+// from the file and may be any 32-bit values, so their distance is taken in 64 bits.
 float Fraction(float time, int32_t from, int32_t to)
 {
-    return to != from ? (time - float(from)) / float(to - from) : 1.0f;
+    return to != from ? (time - float(from)) / float(int64_t(to) - from) : 1.0f;
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 # Build conventions shared by every target.
 
 option(MORVEL_FUZZ "Build the fuzz targets as libFuzzer programs (clang only)" OFF)
+option(MORVEL_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# A sanitizer report stops the program: the first report is a failure with its input, never a
+# line in a log that the run goes on past.
+set(MORVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 if(MORVEL_FUZZ)
   # Everything the fuzzers reach is instrumented.
-  add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(${MORVEL_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
+  add_link_options(${MORVEL_SANITIZER_FLAGS})
+elseif(MORVEL_SANITIZE)
+  add_compile_options(${MORVEL_SANITIZER_FLAGS})
+  add_link_options(${MORVEL_SANITIZER_FLAGS})
 endif()
 
 set(MORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter -Wno-format-zero-length)
@@ -45,7 +52,7 @@ function(morvel_program name run_mode app_library)
 endfunction()
 
 # morvel_test_suite(<folder> [DEPENDS libs...] [ENVIRONMENT vars...])
-# One GoogleTest program from every .cpp in tests/<folder>; CTest sees each case.
+# One GoogleTest program from every .cpp in tests/<folder>; CTest sees each case, labelled <folder>.
 function(morvel_test_suite folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -63,7 +70,7 @@ function(morvel_test_suite folder)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300 LABELS ${folder})
 endfunction()
 
 # morvel_tool(<name> DEPENDS libs... [LIBRARIES outside libraries...]): a command-line program
@@ -104,6 +111,7 @@ function(morvel_fuzz_target name)
     add_executable(fuzz_${name} ${source} ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
     add_test(NAME fuzz.${name}.corpus
              COMMAND fuzz_${name} ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
+    set_tests_properties(fuzz.${name}.corpus PROPERTIES LABELS fuzz)
   endif()
   target_link_libraries(fuzz_${name} PRIVATE ${deps})
 endfunction()

@@ -6,6 +6,7 @@
 
 #include "app/CLog.h"
 #include "media/ImageDecoder.h"
+#include "media/TextureList.h"
 #include "platform/DesktopSnapshot.h"
 #include "platform/gpu/Resources.h"
 
@@ -18,18 +19,6 @@ void CopyName(char (&target)[128], const std::string& text)
     size_t n = std::min(text.size(), sizeof target - 1);
     std::memcpy(target, text.data(), n);
     target[n] = '\0';
-}
-
-bool EndsWithIfl(const std::string& name)
-{
-    if (name.size() < 3) {
-        return false;
-    }
-    std::string tail = name.substr(name.size() - 3);
-    for (char& c : tail) {
-        c = char(c | 0x20);
-    }
-    return tail == "ifl";
 }
 
 bool IsTextureKind(int kind)
@@ -204,7 +193,7 @@ void CTextureManager::LoadRecord(int index, const uint8_t* bytes, size_t size)
             return;
         }
     }
-    if (EndsWithIfl(name)) {
+    if (IsTextureListName(name)) {
         if (!bytes) {
             block = source_.Load(folder, name);
             if (!block.Valid()) {
@@ -259,37 +248,17 @@ void CTextureManager::LoadList(int index, const uint8_t* bytes, size_t size)
 {
     std::string folder = records_[size_t(index)].folder;
     std::string listName = records_[size_t(index)].name;
+    TTextureList list;
+    std::string error;
+    ParseTextureList(bytes, size, list, error);
+    for (const std::string& nested : list.nestedLists) {
+        g_Log.Write("Texture %s: frame %s is itself a list and is left out", listName.c_str(), nested.c_str());
+    }
     std::vector<TTextureFrame> frames;
-    std::string text(reinterpret_cast<const char*>(bytes), size);
-    size_t position = 0;
-    while (position < text.size()) {
-        size_t end = text.find('\n', position);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(position, end - position);
-        position = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos) {
-            continue;
-        }
-        size_t nameEnd = line.find_first_of(" \t", start);
-        std::string frameName = line.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start);
-        float duration = 0.0f;
-        if (nameEnd != std::string::npos) {
-            duration = std::strtof(line.c_str() + nameEnd, nullptr);
-        }
-        if (EndsWithIfl(frameName)) {
-            // A list inside a list could name itself and never finish loading.
-            g_Log.Write("Texture %s: frame %s is itself a list and is left out", listName.c_str(), frameName.c_str());
-            continue;
-        }
+    for (const TTextureListFrame& entry : list.frames) {
         TTextureFrame frame;
-        frame.duration = duration;
-        frame.texture = Load(frameName, folder, true);
+        frame.duration = entry.duration;
+        frame.texture = Load(entry.name, folder, true);
         frames.push_back(frame);
     }
     // Loading the frames may have grown the table.
@@ -304,6 +273,7 @@ void CTextureManager::LoadList(int index, const uint8_t* bytes, size_t size)
     record.loaded = !record.frames.empty();
     if (!record.loaded) {
         g_Log.Write("Texture %s not loaded", listName.c_str());
+        g_Log.Write("Texture %s: %s", listName.c_str(), error.c_str());
     }
 }
 

@@ -246,6 +246,29 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
         convert = true;
     }
 
+    // The file must hold every level of every face before the image is made: a header of a
+    // few bytes could otherwise have a gigabyte cleared for pixels that are not there.
+    TTextureImage shape;
+    shape.type = type;
+    shape.width = int(width);
+    shape.height = int(height);
+    shape.depth = int(depth);
+    size_t needed = kDdsHeaderSize;
+    for (int face = 0; face < shape.Faces(); ++face) {
+        for (int level = 0; level < levels; ++level) {
+            int w = shape.LevelWidth(level);
+            int hgt = shape.LevelHeight(level);
+            int d = shape.LevelDepth(level);
+            size_t fileBytes = convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8)
+                                       : FormatLevelSize(format, w, hgt, d);
+            if (fileBytes > size - needed) {
+                return Fail(error, "DDS data cut short (face " + std::to_string(face) + ", level " +
+                                       std::to_string(level) + ")");
+            }
+            needed += fileBytes;
+        }
+    }
+
     TTextureImage result;
     D3DFORMAT stored = convert ? (((pf.flags & (kPfAlphaPixels | kPfAlpha)) && pf.a) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8)
                                : format;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "media/DdsFile.h"
 
@@ -55,8 +56,20 @@ bool BmpComplete(const uint8_t* data, size_t size, std::string& error)
         compression = Read32(data + 30);
     }
     // Run-length and embedded JPEG or PNG data have no fixed size.
-    if (compression != 0 && compression != 3 && compression != 6) {
+    if (compression == 1 || compression == 2 || compression == 4 || compression == 5) {
         return true;
+    }
+    // Values no writer uses: the decoder reads the ones with the top bit set as plain pixels,
+    // and a header of a few bytes would become a picture of millions of black ones.
+    if (compression != 0 && compression != 3 && compression != 6) {
+        error = "BMP compression " + std::to_string(compression) + " is not supported";
+        return false;
+    }
+    // Other depths are refused by the decoder, but only after it has made room for the whole
+    // picture: a forged header would have a gigabyte set aside to read nothing into.
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        error = "BMP with " + std::to_string(bits) + " bits a pixel is not supported";
+        return false;
     }
     uint64_t rowBytes = ((uint64_t(width < 0 ? -width : width) * bits + 31) / 32) * 4;
     uint64_t needed = uint64_t(offset) + rowBytes * uint64_t(height < 0 ? -height : height);

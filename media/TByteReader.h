@@ -22,6 +22,10 @@ public:
         if (!Has(count)) {
             return false;
         }
+        // An empty record may come with no storage at all (an empty vector's data()).
+        if (count == 0) {
+            return true;
+        }
         std::memcpy(out, data_ + position_, count);
         position_ += count;
         return true;
@@ -48,7 +52,8 @@ public:
     // `keep` characters are kept, the rest is read past.
     bool Text(std::string& out, size_t keep = std::string::npos)
     {
-        if (!ok_) {
+        if (!ok_ || position_ == size_) {
+            ok_ = false;
             return false;
         }
         const void* end = std::memchr(data_ + position_, 0, size_ - position_);

@@ -106,6 +106,16 @@ bool TEMDMesh::Parse(const uint8_t* data, size_t size, const std::string& folder
     in.Get(materialCount);
     in.Skip(2);
 
+    // Every material must fit in what is left before any is made: a damaged count would
+    // otherwise have tens of thousands of them made, read and thrown away. The smallest
+    // record is the old one's ten floats, two wrap modes and two empty names, or the new
+    // one's wrap modes and name count.
+    const size_t smallestMaterial = version < 0x0305 ? 50 : 12;
+    if (!in.Ok() || size_t(materialCount) * smallestMaterial > in.Remaining()) {
+        g_Log.Write("EMD: the file ends inside its header");
+        Clear();
+        return false;
+    }
     materials_.resize(materialCount);
     for (TEmdMaterial& material : materials_) {
         int32_t names = 2;
@@ -251,14 +261,15 @@ bool TEMDMesh::ReadObject(TByteReader& in, TEmdObject& object)
         if (!in.Count(channelCount, corners * 4)) {
             break;
         }
+        // Two channels of indices are kept; the others are read past at once (a group without
+        // faces may claim any number of them, each of no bytes).
         std::vector<int32_t> uvIndex[2];
-        for (int32_t c = 0; c < channelCount && in.Ok(); ++c) {
-            if (c < 2) {
-                uvIndex[c].resize(corners);
-                in.Bytes(uvIndex[c].data(), corners * 4);
-            } else {
-                in.Skip(corners * 4);
-            }
+        for (int32_t c = 0; c < channelCount && c < 2; ++c) {
+            uvIndex[c].resize(corners);
+            in.Bytes(uvIndex[c].data(), corners * 4);
+        }
+        if (channelCount > 2) {
+            in.Skip(size_t(channelCount - 2) * corners * 4);
         }
         if (!in.Ok()) {
             break;

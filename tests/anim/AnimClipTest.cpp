@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "AnimTestData.h"
 #include "TempWorkingDirectory.h"
@@ -226,4 +227,48 @@ TEST(EfaClip, ZeroFrameTimeDoesNotDivide)
     Vec3 v;
     clip.SamplePosition(v, 150.0f, 0, 0);
     EXPECT_TRUE(std::isfinite(v.x));
+}
+
+// Key times are whatever 32-bit values a file holds; two keys at opposite ends of that range are
+// still a pair to interpolate between (their distance does not fit 32 bits).
+TEST(ClipKeys, TimesAtTheEndsOfTheirRangeInterpolate)
+{
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    struct Case {
+        int32_t from, to;
+        float time;
+        float expected;  // x of the sample, the keys being at x = 0 and x = 10
+    };
+    const Case cases[] = {
+        {kMin, 0, 0.0f, 10.0f},
+        {-1, kMax, -1.0f, 0.0f},
+        {kMin, kMax, 0.0f, 5.0f},
+        {kMin, kMax, float(kMin), 0.0f},
+    };
+    for (const Case& c : cases) {
+        TESABone bone;
+        bone.name = "root";
+        bone.positions = {{c.from, Vec3{0, 0, 0}}, {c.to, Vec3{10, 0, 0}}};
+        std::vector<uint8_t> esa = WriteEsa(kMax, 40, {bone});
+        TESAAnimClip skeletal;
+        ASSERT_TRUE(skeletal.LoadFromMemory(esa.data(), esa.size()));
+        Matrix m;
+        skeletal.SampleBone(m, c.time, 0);
+        EXPECT_NEAR(m(3, 0), c.expected, 1e-3f) << c.from << " to " << c.to << " at " << c.time;
+
+        TEFAObject object;
+        object.name = "cloth";
+        TEFAPart part;
+        part.frames.resize(2);
+        part.frames[0].time = c.from;
+        part.frames[1].time = c.to;
+        part.frames[1].position = Vec3{10, 0, 0};
+        object.parts.push_back(part);
+        std::vector<uint8_t> efa = WriteEfa(kMax, 40, {object});
+        TEFAAnimClip frames;
+        ASSERT_TRUE(frames.LoadFromMemory(efa.data(), efa.size()));
+        Vec3 v;
+        frames.SamplePosition(v, c.time, 0, 0);
+        EXPECT_NEAR(v.x, c.expected, 1e-3f) << c.from << " to " << c.to << " at " << c.time;
+    }
 }

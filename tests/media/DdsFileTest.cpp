@@ -359,6 +359,22 @@ TEST(ImageDecoder, PicturesKeepWhatTheirFilesHold)
     // What cannot be a picture says why; a bitmap shorter than its rows is no picture either.
     std::vector<uint8_t> cut = MakeBmpFile(w, h, xrgb);
     cut.resize(cut.size() - 1);
+    // A bare header claiming a large picture, with a compression field no writer uses (read as
+    // plain pixels: millions of black ones) or a depth the decoder has no reader for.
+    auto header = [](uint32_t compression, uint16_t bits) {
+        std::vector<uint8_t> file = MakeBmpFile(1, 1, {0});
+        file.resize(54);
+        auto put = [&](size_t at, uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                file[at + size_t(i)] = uint8_t(v >> (8 * i));
+            }
+        };
+        put(18, 1141, 4);
+        put(22, 2005, 4);
+        put(28, bits, 2);
+        put(30, compression, 4);
+        return file;
+    };
     struct Bad {
         std::vector<uint8_t> bytes;
         const char* reason;
@@ -366,6 +382,10 @@ TEST(ImageDecoder, PicturesKeepWhatTheirFilesHold)
     const Bad bad[] = {
         {{'B', 'M', 1, 2, 3}, "BMP header cut short"},
         {cut, "BMP data cut short"},
+        {header(0xFFFF0A00u, 8), "BMP compression 4294904320 is not supported"},
+        {header(7, 24), "BMP compression 7 is not supported"},
+        {header(0, 0), "BMP with 0 bits a pixel is not supported"},
+        {header(3, 7), "BMP with 7 bits a pixel is not supported"},
         {Bytes("GIF89a is not read"), "unreadable image"},
         {{}, "empty file"},
     };
