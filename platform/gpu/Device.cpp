@@ -551,6 +551,9 @@ bool Device::Impl::ApplyVertexInput(DWORD fvf, GLuint buffer, uint32_t offset, u
 bool Device::Impl::PrepareDraw(Device& device)
 {
     MakeCurrent();
+    if (DrawUsesDepthOrStencil()) {
+        FlushPendingClear();
+    }
     if (dirty & ~uint32_t(kDirtyVertexInput)) {
         if (dirty & kDirtyFramebuffer) {
             ApplyFramebuffer();

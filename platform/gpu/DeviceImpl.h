@@ -136,6 +136,12 @@ struct Device::Impl {
     // back buffer leaves the window for as long as such a pair is set.
     void KeepBackBufferPairable();
     bool DrawingToWindow() const { return backOnWindow && renderTarget == backBuffer; }
+    // Whole-buffer depth and stencil clears wait (PendingDepthClear): the one for the buffer the
+    // current pair draws into (the window's, or the depth surface's renderbuffer).
+    PendingDepthClear& BoundPendingClear();
+    bool DrawUsesDepthOrStencil() const;
+    void FlushPendingClear();
+    PendingDepthClear windowPendingClear;
     bool backOnWindow = false;
     bool windowHasDepthStencil = false;
     bool lowerLeftOrigin = false;  // the clip origin GL has now

@@ -184,6 +184,7 @@ HRESULT Device::Impl::CreateBackBuffer(Device& device, const PresentParameters& 
         autoDepth->renderbuffer_ = depthBuffer;
         autoDepth->stencilUniform_ = true;  // cleared below
         autoDepth->stencilValue_ = 0;
+        autoDepth->pendingClear_ = PendingDepthClear{};
     } else if (autoDepth) {
         Surface* old = autoDepth;
         autoDepth = nullptr;
@@ -200,6 +201,7 @@ HRESULT Device::Impl::CreateBackBuffer(Device& device, const PresentParameters& 
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | (autoDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     backResolved = false;
+    windowPendingClear = PendingDepthClear{};
     backOnWindow = BackBufferFitsWindow(device.gamma_);
     if (backOnWindow) {
         gl.BindDrawFramebuffer(0);
@@ -297,7 +299,9 @@ void Device::Impl::MoveBackBufferOffWindow()
     if (autoDepth) {
         CopyFlippingRows(backBuffer->width_, backBuffer->height_, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         gl::DrainErrors();  // formats that cannot be copied leave the depth as it was
+        autoDepth->pendingClear_ = windowPendingClear;
     }
+    windowPendingClear = PendingDepthClear{};
     TouchedGl();
 }
 
@@ -313,9 +317,56 @@ void Device::Impl::MoveBackBufferToWindow(const GammaRamp& ramp)
         gl.StencilWriteMask(0xFF);
         CopyFlippingRows(backBuffer->width_, backBuffer->height_, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         gl::DrainErrors();
+        windowPendingClear = autoDepth->pendingClear_;
     }
     backOnWindow = true;
     TouchedGl();
+}
+
+// ---- depth clears that wait ----------------------------------------------------------------
+
+PendingDepthClear& Device::Impl::BoundPendingClear()
+{
+    return DrawingToWindow() ? windowPendingClear : depthStencil->pendingClear_;
+}
+
+bool Device::Impl::DrawUsesDepthOrStencil() const
+{
+    if (!depthStencil) {
+        return false;
+    }
+    const auto& rs = state.render;
+    gl::DepthFormatInfo info{};
+    return rs[D3DRS_ZENABLE] != D3DZB_FALSE ||
+           (rs[D3DRS_STENCILENABLE] && gl::FindDepthFormat(depthStencil->Format(), info) && info.hasStencil);
+}
+
+void Device::Impl::FlushPendingClear()
+{
+    if (!depthStencil) {
+        return;
+    }
+    PendingDepthClear& pending = BoundPendingClear();
+    if (!pending.Any()) {
+        return;
+    }
+    // The whole buffer, whatever colour target it is paired with now.
+    gl.BindDrawFramebuffer(DrawingToWindow() ? 0 : FramebufferFor(nullptr, depthStencil));
+    gl.Enable(gl::Cap::ScissorTest, false);
+    GLbitfield mask = 0;
+    if (pending.depth) {
+        gl.DepthMask(true);
+        glClearDepth(double(pending.z));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (pending.stencil) {
+        gl.StencilWriteMask(0xFF);
+        glClearStencil(GLint(pending.s));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+    pending = PendingDepthClear{};
+    dirty |= kDirtyFramebuffer | kDirtyRaster | kDirtyDepthStencil;
 }
 
 GLuint Device::Impl::FramebufferFor(const Surface* colour, const Surface* depth)
@@ -498,10 +549,43 @@ HRESULT Device::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
     Impl& d = *impl_;
     d.MakeCurrent();
+    // Direct3D clears the viewport rectangle whatever the write masks say.
+    PendingDepthClear depthPart;
+    gl::DepthFormatInfo info{};
+    if (d.depthStencil && gl::FindDepthFormat(d.depthStencil->Format(), info)) {
+        Surface& surface = *d.depthStencil;
+        const bool whole = viewport_.X == 0 && viewport_.Y == 0 && int(viewport_.Width) >= surface.width_ &&
+                           int(viewport_.Height) >= surface.height_;
+        if (flags & D3DCLEAR_ZBUFFER) {
+            depthPart.depth = true;
+            depthPart.z = std::clamp(z, 0.0f, 1.0f);
+        }
+        if (info.hasStencil && (flags & D3DCLEAR_STENCIL)) {
+            depthPart.stencil = true;
+            depthPart.s = uint8_t(stencil);
+            const bool same = surface.stencilUniform_ && surface.stencilValue_ == uint8_t(stencil);
+            surface.stencilUniform_ = whole || same;
+            surface.stencilValue_ = uint8_t(stencil);
+        } else if (info.hasStencil && depthPart.depth && surface.stencilUniform_) {
+            // Depth and stencil share their words: clearing only the depth reads and writes
+            // every word, clearing both to the values they hold is a plain fill.
+            depthPart.stencil = true;
+            depthPart.s = surface.stencilValue_;
+        }
+        if (depthPart.Any()) {
+            if (whole) {
+                // It waits for the first draw that tests depth or stencil (a frame that draws
+                // nothing with them costs no clear), and a later whole clear replaces it.
+                d.BoundPendingClear().Merge(depthPart);
+                depthPart = PendingDepthClear{};
+            } else {
+                d.FlushPendingClear();
+            }
+        }
+    }
     d.ApplyFramebuffer();
     d.dirty &= ~uint32_t(kDirtyFramebuffer);
     GLbitfield mask = 0;
-    // Direct3D clears the viewport rectangle whatever the write masks say.
     if (flags & D3DCLEAR_TARGET) {
         float c[4];
         gl::ColorToFloats(color, c);
@@ -509,34 +593,15 @@ HRESULT Device::Clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
         glClearColor(c[0], c[1], c[2], c[3]);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    gl::DepthFormatInfo info{};
-    bool hasDepth = d.depthStencil && gl::FindDepthFormat(d.depthStencil->Format(), info);
-    if ((flags & D3DCLEAR_ZBUFFER) && hasDepth) {
+    if (depthPart.depth) {
         d.gl.DepthMask(true);
-        glClearDepth(std::clamp(double(z), 0.0, 1.0));
+        glClearDepth(double(depthPart.z));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if (hasDepth && info.hasStencil) {
-        Surface& surface = *d.depthStencil;
-        const bool whole = viewport_.X == 0 && viewport_.Y == 0 && int(viewport_.Width) >= surface.width_ &&
-                           int(viewport_.Height) >= surface.height_;
-        if (flags & D3DCLEAR_STENCIL) {
-            d.gl.StencilWriteMask(0xFF);
-            glClearStencil(GLint(stencil & 0xFF));
-            mask |= GL_STENCIL_BUFFER_BIT;
-            if (whole || (surface.stencilUniform_ && surface.stencilValue_ == uint8_t(stencil))) {
-                surface.stencilUniform_ = true;
-                surface.stencilValue_ = uint8_t(stencil);
-            } else {
-                surface.stencilUniform_ = false;
-            }
-        } else if ((mask & GL_DEPTH_BUFFER_BIT) && surface.stencilUniform_) {
-            // Depth and stencil share their words: clearing only the depth reads and writes
-            // every word, clearing both to the values they hold is a plain fill.
-            d.gl.StencilWriteMask(0xFF);
-            glClearStencil(GLint(surface.stencilValue_));
-            mask |= GL_STENCIL_BUFFER_BIT;
-        }
+    if (depthPart.stencil) {
+        d.gl.StencilWriteMask(0xFF);
+        glClearStencil(GLint(depthPart.s));
+        mask |= GL_STENCIL_BUFFER_BIT;
     }
     if (mask != 0) {
         d.gl.Enable(gl::Cap::ScissorTest, true);

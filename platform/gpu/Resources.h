@@ -53,6 +53,27 @@ struct LockedRect {
 };
 
 // One level (and face) of a texture, a depth-stencil surface, or the device's back buffer.
+// A clear of a whole depth-stencil buffer not made yet: it waits for the first draw that tests
+// depth or stencil there, so a frame that draws nothing with them costs no clear.
+struct PendingDepthClear {
+    bool depth = false;
+    bool stencil = false;
+    float z = 1.0f;
+    uint8_t s = 0;
+    bool Any() const { return depth || stencil; }
+    void Merge(const PendingDepthClear& later)
+    {
+        if (later.depth) {
+            depth = true;
+            z = later.z;
+        }
+        if (later.stencil) {
+            stencil = true;
+            s = later.s;
+        }
+    }
+};
+
 class Surface : public Resource {
 public:
     int Width() const { return width_; }
@@ -84,6 +105,7 @@ private:
     // a depth clear may then clear the stencil along, which is cheaper than sparing it.
     bool stencilUniform_ = false;
     uint8_t stencilValue_ = 0;
+    PendingDepthClear pendingClear_;  // of its renderbuffer
 };
 
 class Texture : public Resource {

@@ -426,6 +426,26 @@ TEST_F(DeviceTargetsTest, BackBufferKeepsPixelsAndDepthWhereverItLives)
     Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
 }
 
+// A clear of the whole depth buffer is made when a draw first tests depth, before a clear of
+// part of it that came later, so draws see both as Direct3D made them.
+TEST_F(DeviceTargetsTest, WholeDepthClearComesBeforeLaterPartialOnes)
+{
+    Device().SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    Device().SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    Device().Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 0.5f, 0);
+    // An undepthed draw leaves the depth alone.
+    Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    DrawScreenQuad(0, 0, kSize, 8, kRed, 0, 0, 1, 1, 0.9f);
+    Device().SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    Device().SetViewport({0, 0, kSize / 2, kSize, 0, 1});
+    Device().Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    Device().SetViewport({0, 0, kSize, kSize, 0, 1});
+    DrawScreenQuad(0, 0, kSize, kSize, kGreen, 0, 0, 1, 1, 0.75f);
+    ExpectImage(ReadBack(), [](int x, int y) { return x < kSize / 2 ? kGreen : y < 8 ? kRed : kBlue; }, 0,
+                "depth 1 on the left, 0.5 on the right");
+    Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+}
+
 TEST_F(DeviceTargetsTest, LostDeviceRefusesToPresentUntilReset)
 {
     Device().SimulateCooperativeLevel(D3DERR_DEVICELOST);
