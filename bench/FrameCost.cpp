@@ -5,9 +5,13 @@
 //   ScenePass    a scene of 1 or 100 animated skinned models seen by a static camera, played
 //                as scenic-render --scene plays it (the glTF Fox converted by scenic-emd when
 //                the shared fixtures are there, else the generated walker);
-//   DemoFrame    a frame of the packed demo saver, overlays included.
+//   DemoFrame    a frame of the packed demo saver, overlays included, over the same two seconds
+//                of the same shot on every run.
 //
 // Every timed frame ends when GL has finished it, so the figures include the rasteriser's work.
+// The engine's globals hold one saver playback per process as the saver does: run one DemoFrame
+// size per process (--benchmark_filter=DemoFrame/w:800), a second one in the same process
+// draws less of the scene.
 // Each benchmark reports its mean frame time over the bare frame's at the same size
 // ("x_bare"); the bare benchmarks run first. Runs offscreen unless SDL_VIDEODRIVER says otherwise.
 
@@ -435,6 +439,8 @@ void BM_DemoFrame(benchmark::State& state)
         state.SkipWithError("the graphics device could not be created");
         return;
     }
+    // The same shots in the same order on every run.
+    platform::SRand(1);
     playback.LoadContent();
     uint32_t now = 0;
     playback.StartClock(now);
@@ -470,7 +476,8 @@ void ModelSizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_BareGl)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EmptyFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScenePass)->Apply(ModelSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DemoFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed stretch of the demo (two seconds of its first shot), whatever a frame costs.
+BENCHMARK(BM_DemoFrame)->Apply(Sizes)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
