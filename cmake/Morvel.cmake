@@ -67,10 +67,15 @@ function(morvel_test_suite folder)
     list(APPEND deps morvel_${dep})
   endforeach()
   target_link_libraries(${target} PRIVATE ${deps} morvel_testsupport GTest::gtest GTest::gmock)
+  # Without an environment the empty ENVIRONMENT value would take the next word as its own.
+  set(properties TIMEOUT 300 LABELS ${folder})
+  if(ARG_ENVIRONMENT)
+    list(PREPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" TIMEOUT 300 LABELS ${folder})
+    PROPERTIES ${properties})
 endfunction()
 
 # morvel_tool(<name> DEPENDS libs... [LIBRARIES outside libraries...]): a command-line program
