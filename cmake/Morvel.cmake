@@ -67,15 +67,20 @@ function(morvel_test_suite folder)
     list(APPEND deps morvel_${dep})
   endforeach()
   target_link_libraries(${target} PRIVATE ${deps} morvel_testsupport GTest::gtest GTest::gmock)
-  # Without an environment the empty ENVIRONMENT value would take the next word as its own.
-  set(properties TIMEOUT 300 LABELS ${folder})
-  if(ARG_ENVIRONMENT)
-    list(PREPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
+  # The suite's environment is set by the program itself (tests/support/TestMain.cpp): a list
+  # handed to gtest_discover_tests as a test property loses every variable after the first.
+  set(environment_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
+  set(entries "")
+  foreach(variable ${ARG_ENVIRONMENT})
+    string(APPEND entries "    \"${variable}\",\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${environment_source} CONTENT
+       "// Made by morvel_test_suite: the environment every test of ${target} runs in.\nextern const char* const kTestEnvironment[] = {\n${entries}    nullptr,\n};\n")
+  target_sources(${target} PRIVATE ${environment_source})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
+    PROPERTIES TIMEOUT 300 LABELS ${folder})
 endfunction()
 
 # morvel_tool(<name> DEPENDS libs... [LIBRARIES outside libraries...]): a command-line program
