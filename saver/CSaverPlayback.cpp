@@ -16,6 +16,7 @@
 #include "nodes/NodeFactories.h"
 #include "nodes/logic/CameraProjection.h"
 #include "platform/Window.h"
+#include "saver/RegistryStore.h"
 #include "scene/TScene.h"
 
 namespace {
@@ -169,6 +170,15 @@ void CSaverPlayback::Stop()
     g_VideoDevice.Release();
     g_SoundManager.Shutdown();
     SetManagersReadArchive(false);
+}
+
+SaverSettings CSaverPlayback::ReadPlayedSettings()
+{
+    CSaverConfig config(SaverVariant::Scenic);
+    config.ReadSettingsFiles(ArchiveFileLoader());
+    CRegistryStore store;
+    config.ReadRegistry(store);
+    return config.current;
 }
 
 void CSaverPlayback::SetupRenderStates()

@@ -45,6 +45,9 @@ public:
     // The scene's layers and the post-process pass with the saver's standing states, inside a
     // begun scene (scenic-render draws scene files this way too).
     static void DrawScene();
+    // The settings a packed saver plays with: compiled defaults, the archive's settings file,
+    // then the user's registry store (for tools that play a saver as the saver plays itself).
+    static SaverSettings ReadPlayedSettings();
 
     bool HasDevice() const;
     int FramesPerSecond() const { return framesPerSecond_; }

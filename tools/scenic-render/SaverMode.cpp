@@ -11,7 +11,6 @@
 #include "media/MediaFiles.h"
 #include "platform/MsvcRand.h"
 #include "saver/CSaverPlayback.h"
-#include "saver/RegistryStore.h"
 #include "saver/SaverSettings.h"
 
 namespace {
@@ -23,17 +22,6 @@ int Fail(const std::string& message)
 {
     std::fprintf(stderr, "scenic-render: %s\n", message.c_str());
     return 1;
-}
-
-// The layers the saver itself reads: compiled defaults, the archive's settings file, then the
-// user's choices in the registry store.
-SaverSettings ReadSaverSettings()
-{
-    CSaverConfig config(SaverVariant::Scenic);
-    config.ReadSettingsFiles(ArchiveFileLoader());
-    CRegistryStore store;
-    config.ReadRegistry(store);
-    return config.current;
 }
 
 // The clock shows the start time moved on by the play time, so pictures of the same run agree
@@ -76,7 +64,7 @@ int RunSaverMode(const SaverModeOptions& options)
         return Fail(error);
     }
     SetArchiveResourceFile(options.program);
-    const SaverSettings settings = ReadSaverSettings();
+    const SaverSettings settings = CSaverPlayback::ReadPlayedSettings();
 
     // Pictures carry no sound, so the scene's music never reaches the speakers; a driver the
     // caller chose is kept.

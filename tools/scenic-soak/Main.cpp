@@ -24,7 +24,6 @@
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 #include "saver/CSaverPlayback.h"
-#include "saver/RegistryStore.h"
 #include "saver/SaverSettings.h"
 
 namespace {
@@ -68,17 +67,6 @@ long ResidentKib()
         }
     }
     return 0;
-}
-
-// The settings the saver itself would use: compiled defaults, the archive's settings file,
-// then the user's registry store.
-SaverSettings ReadSaverSettings()
-{
-    CSaverConfig config(SaverVariant::Scenic);
-    config.ReadSettingsFiles(ArchiveFileLoader());
-    CRegistryStore store;
-    config.ReadRegistry(store);
-    return config.current;
 }
 
 // Bytes the program's own allocations hold (malloc's arenas and its large blocks), in kB: what
@@ -143,7 +131,7 @@ int main(int argc, char** argv)
         return Fail("no data archive to play: " + error);
     }
     SetArchiveResourceFile(program);
-    const SaverSettings settings = ReadSaverSettings();
+    const SaverSettings settings = CSaverPlayback::ReadPlayedSettings();
 
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
