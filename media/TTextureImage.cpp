@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/gpu/BlockCompression.h"
+
 #define STB_DXT_STATIC
 #define STB_DXT_IMPLEMENTATION
 #include <stb/stb_dxt.h>
@@ -98,87 +100,6 @@ void Colour565(uint16_t c, uint32_t& r, uint32_t& g, uint32_t& b)
     r = Expand((c >> 11) & 0x1F, 5);
     g = Expand((c >> 5) & 0x3F, 6);
     b = Expand(c & 0x1F, 5);
-}
-
-// The four colours of a block's colour part; `threeColour` allows DXT1's transparent mode.
-void BlockColours(const uint8_t* block, bool threeColour, uint32_t colours[4])
-{
-    uint16_t c0 = Read16(block);
-    uint16_t c1 = Read16(block + 2);
-    uint32_t r0, g0, b0, r1, g1, b1;
-    Colour565(c0, r0, g0, b0);
-    Colour565(c1, r1, g1, b1);
-    colours[0] = Argb(255, r0, g0, b0);
-    colours[1] = Argb(255, r1, g1, b1);
-    if (c0 > c1 || !threeColour) {
-        colours[2] = Argb(255, (2 * r0 + r1) / 3, (2 * g0 + g1) / 3, (2 * b0 + b1) / 3);
-        colours[3] = Argb(255, (r0 + 2 * r1) / 3, (g0 + 2 * g1) / 3, (b0 + 2 * b1) / 3);
-    } else {
-        colours[2] = Argb(255, (r0 + r1) / 2, (g0 + g1) / 2, (b0 + b1) / 2);
-        colours[3] = 0;
-    }
-}
-
-void DecodeBlock(D3DFORMAT format, const uint8_t* block, uint32_t out[16])
-{
-    const uint8_t* colourPart = format == D3DFMT_DXT1 ? block : block + 8;
-    uint32_t colours[4];
-    BlockColours(colourPart, format == D3DFMT_DXT1, colours);
-    uint32_t indices = Read32(colourPart + 4);
-    for (int i = 0; i < 16; ++i) {
-        out[i] = colours[(indices >> (2 * i)) & 3];
-    }
-    if (format == D3DFMT_DXT2 || format == D3DFMT_DXT3) {
-        for (int i = 0; i < 16; ++i) {
-            uint32_t nibble = (block[i / 2] >> ((i & 1) * 4)) & 0xF;
-            out[i] = (out[i] & 0x00FFFFFF) | (Expand(nibble, 4) << 24);
-        }
-    } else if (format == D3DFMT_DXT4 || format == D3DFMT_DXT5) {
-        uint32_t a[8];
-        a[0] = block[0];
-        a[1] = block[1];
-        if (a[0] > a[1]) {
-            for (int i = 1; i < 7; ++i) {
-                a[i + 1] = ((7 - i) * a[0] + i * a[1]) / 7;
-            }
-        } else {
-            for (int i = 1; i < 5; ++i) {
-                a[i + 1] = ((5 - i) * a[0] + i * a[1]) / 5;
-            }
-            a[6] = 0;
-            a[7] = 255;
-        }
-        uint64_t bits = 0;
-        for (int i = 0; i < 6; ++i) {
-            bits |= uint64_t(block[2 + i]) << (8 * i);
-        }
-        for (int i = 0; i < 16; ++i) {
-            out[i] = (out[i] & 0x00FFFFFF) | (a[(bits >> (3 * i)) & 7] << 24);
-        }
-    }
-}
-
-bool DecodeBlocks(D3DFORMAT format, const uint8_t* source, int width, int height, uint32_t* argb)
-{
-    size_t blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
-    int blocksWide = std::max(1, (width + 3) / 4);
-    int blocksHigh = std::max(1, (height + 3) / 4);
-    uint32_t pixels[16];
-    for (int by = 0; by < blocksHigh; ++by) {
-        for (int bx = 0; bx < blocksWide; ++bx) {
-            DecodeBlock(format, source + (size_t(by) * size_t(blocksWide) + size_t(bx)) * blockBytes, pixels);
-            for (int y = 0; y < 4; ++y) {
-                for (int x = 0; x < 4; ++x) {
-                    int px = bx * 4 + x;
-                    int py = by * 4 + y;
-                    if (px < width && py < height) {
-                        argb[size_t(py) * size_t(width) + size_t(px)] = pixels[y * 4 + x];
-                    }
-                }
-            }
-        }
-    }
-    return true;
 }
 
 bool EncodeBlocks(D3DFORMAT format, const uint32_t* argb, int width, int height, uint8_t* target)
@@ -402,11 +323,7 @@ int FormatBits(D3DFORMAT format)
     }
 }
 
-bool IsBlockCompressed(D3DFORMAT format)
-{
-    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 || format == D3DFMT_DXT4 ||
-           format == D3DFMT_DXT5;
-}
+bool IsBlockCompressed(D3DFORMAT format) { return gpu::IsBlockCompressed(format); }
 
 bool IsKnownFormat(D3DFORMAT format) { return FormatBits(format) > 0 || IsBlockCompressed(format); }
 
@@ -469,7 +386,7 @@ bool DecodeToArgb(D3DFORMAT format, const uint8_t* source, int width, int height
     if (IsBlockCompressed(format)) {
         size_t slice = FormatLevelSize(format, width, height, 1);
         for (int z = 0; z < depth; ++z) {
-            DecodeBlocks(format, source + slice * size_t(z), width, height, argb + size_t(z) * size_t(width) * size_t(height));
+            gpu::DecodeBlocks(format, source + slice * size_t(z), width, height, argb + size_t(z) * size_t(width) * size_t(height));
         }
         return true;
     }

@@ -35,6 +35,21 @@ bool WindowHasDepthStencil()
     return depthBits >= 24 && stencilBits >= 8;
 }
 
+// Mesa's CPU rasterisers decode a compressed texel on every fetch (eight per filtered sample),
+// which makes compressed textures several times dearer to draw than plain 32-bit ones there. The
+// device then keeps them decoded, rounding the in-between colours as that rasteriser would.
+bool DecodesCompressedTexelsOnFetch(BlockInterpolation& interpolation)
+{
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string name = renderer ? renderer : "";
+    if (name.find("llvmpipe") != std::string::npos) {
+        interpolation = BlockInterpolation::FixedPoint;
+        return true;
+    }
+    interpolation = BlockInterpolation::Divide;
+    return name.find("softpipe") != std::string::npos || name.find("swrast") != std::string::npos;
+}
+
 void GLAPIENTRY PrintGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
                                const void*)
 {
@@ -667,6 +682,7 @@ std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentPa
     d.mirrorClamp = version >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge") ||
                     epoxy_has_gl_extension("GL_EXT_texture_mirror_clamp");
     d.s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    d.keepCompressedDecoded = DecodesCompressedTexelsOnFetch(d.decodedInterpolation);
     d.maxSamples = maxSamples;
     device->caps_.maxTextureSize = maxTexture;
     device->caps_.maxRenderTargetSize =
@@ -1173,6 +1189,10 @@ bool Device::SetProgramMatrices(uint32_t program, const std::string& name, const
     glUniformMatrix4fv(location, count, GL_TRUE, rowMajor);
     return true;
 }
+
+void Device::KeepCompressedTexturesDecoded(bool decoded) { impl_->keepCompressedDecoded = decoded; }
+
+bool Device::CompressedTexturesKeptDecoded() const { return impl_->keepCompressedDecoded; }
 
 bool Device::SupportsTextureFormat(D3DFORMAT format) const
 {

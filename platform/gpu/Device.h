@@ -123,6 +123,11 @@ public:
     // ---- resources -----------------------------------------------------------------------
     HRESULT CreateVertexBuffer(uint32_t size, DWORD fvf, VertexBuffer** buffer);
     HRESULT CreateIndexBuffer(uint32_t count, IndexBuffer** buffer);
+    // Whether DXT textures created from now on keep their blocks only on the CPU side and give GL
+    // their decoded pixels: the same picture, four times the memory, much cheaper sampling on a
+    // CPU rasteriser. On by default there, off elsewhere. Locks still see the blocks.
+    void KeepCompressedTexturesDecoded(bool decoded);
+    bool CompressedTexturesKeptDecoded() const;
     // levels 0 means a full chain. Render-target textures may be 2D or cube.
     HRESULT CreateTexture(const TextureDesc& desc, Texture** texture);
     HRESULT CreateDepthStencilSurface(int width, int height, D3DFORMAT format, Surface** surface);

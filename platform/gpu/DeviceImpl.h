@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/gpu/BlockCompression.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/FixedFunctionProgram.h"
 #include "platform/gpu/GlFormats.h"
@@ -251,6 +252,9 @@ struct Device::Impl {
     float maxAnisotropy = 1.0f;
     bool mirrorClamp = false;
     bool s3tc = false;
+    // Compressed textures made from now on are stored decoded (see Device::KeepCompressedTexturesDecoded).
+    bool keepCompressedDecoded = false;
+    BlockInterpolation decodedInterpolation = BlockInterpolation::Divide;
     int maxSamples = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gpu/BlockCompression.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceImpl.h"
 
@@ -142,6 +143,11 @@ bool Texture::Allocate()
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, info->swizzle);
     int faces = desc_.type == TextureType::Cube ? 6 : 1;
+    decoded_ = gl::IsCompressed(*info) && d.keepCompressedDecoded;
+    if (decoded_) {
+        blocks_.assign(size_t(faces) * size_t(desc_.levels), {});
+        info = gl::FindTextureFormat(D3DFMT_A8R8G8B8);
+    }
     for (int level = 0; level < desc_.levels; ++level) {
         int w = LevelWidth(level);
         int h = LevelHeight(level);
@@ -211,7 +217,14 @@ HRESULT Texture::LockRect(int level, LockedRect& locked, bool discard, int face)
         d.WaitForDrawing();
         d.BindForEdit(TargetOf(desc_.type), name_);
         GLenum faceTarget = FaceTarget(desc_.type, face);
-        if (gl::IsCompressed(*info)) {
+        if (decoded_) {
+            const std::vector<uint8_t>& blocks = blocks_[size_t(face) * size_t(desc_.levels) + size_t(level)];
+            if (blocks.size() == lockBuffer_.size()) {
+                lockBuffer_ = blocks;
+            } else {
+                std::fill(lockBuffer_.begin(), lockBuffer_.end(), uint8_t(0));
+            }
+        } else if (gl::IsCompressed(*info)) {
             glGetCompressedTexImage(faceTarget, level, lockBuffer_.data());
         } else {
             glGetTexImage(faceTarget, level, info->pixelFormat, info->pixelType, lockBuffer_.data());
@@ -238,6 +251,10 @@ HRESULT Texture::UnlockRect(int level, int face)
     Device::Impl& d = *device_->impl_;
     d.MakeCurrent();
     d.BindForEdit(TargetOf(desc_.type), name_);
+    if (decoded_) {
+        UploadDecoded(level, face, lockBuffer_);
+        return D3D_OK;
+    }
     int w = LevelWidth(level);
     int h = LevelHeight(level);
     GLenum faceTarget = FaceTarget(desc_.type, face);
@@ -257,6 +274,27 @@ HRESULT Texture::UnlockRect(int level, int face)
         glTexSubImage2D(faceTarget, level, 0, 0, w, h, info->pixelFormat, info->pixelType, lockBuffer_.data());
     }
     return D3D_OK;
+}
+
+void Texture::UploadDecoded(int level, int face, const std::vector<uint8_t>& blocks)
+{
+    blocks_[size_t(face) * size_t(desc_.levels) + size_t(level)] = blocks;
+    const int w = LevelWidth(level);
+    const int h = LevelHeight(level);
+    const int depth = desc_.type == TextureType::Volume ? std::max(1, desc_.depth >> level) : 1;
+    const size_t slicePixels = size_t(w) * size_t(h);
+    const size_t sliceBytes = blocks.size() / size_t(depth);
+    std::vector<uint32_t> argb(slicePixels * size_t(depth));
+    for (int z = 0; z < depth; ++z) {
+        DecodeBlocks(desc_.format, blocks.data() + sliceBytes * size_t(z), w, h, argb.data() + slicePixels * size_t(z),
+                     device_->impl_->decodedInterpolation);
+    }
+    // 0xAARRGGBB words are B, G, R, A bytes in memory.
+    if (desc_.type == TextureType::Volume) {
+        glTexSubImage3D(GL_TEXTURE_3D, level, 0, 0, 0, w, h, depth, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+    } else {
+        glTexSubImage2D(FaceTarget(desc_.type, face), level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+    }
 }
 
 void Texture::GenerateMipmaps()

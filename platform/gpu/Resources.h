@@ -132,8 +132,15 @@ private:
     // Creates the GL texture with every level of the chain; false when GL refuses.
     bool Allocate();
     void FreeDeviceObjects() override;
+    // Uploads a compressed level kept decoded: remembers its blocks and sends their pixels.
+    void UploadDecoded(int level, int face, const std::vector<uint8_t>& blocks);
     TextureDesc desc_;
     uint32_t name_ = 0;
+    // A compressed texture on a device that keeps them decoded (Device::KeepCompressedTexturesDecoded)
+    // holds 32-bit pixels in GL; `blocks_` keeps what each level and face was last given, which
+    // is what a lock hands out.
+    bool decoded_ = false;
+    std::vector<std::vector<uint8_t>> blocks_;
     std::vector<uint8_t> lockBuffer_;
     int lockedLevel_ = -1;
     int lockedFace_ = 0;

@@ -161,6 +161,80 @@ TEST_F(DeviceResourcesTest, LockedBytesRoundTripInDirect3DLayouts)
     }
 }
 
+// Compressed textures kept decoded (as on CPU rasterisers) must draw exactly what the driver
+// draws from the blocks: point and filtered magnification, trilinear minification, colour and
+// alpha; and a reading lock still hands out the blocks.
+TEST_F(DeviceResourcesTest, CompressedTexturesDrawTheSameWhenKeptDecoded)
+{
+    // Blocks from a fixed sequence: both orders of the end points (DXT1's transparent mode, DXT5's
+    // six-step alpha) turn up many times.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return uint8_t(seed >> 24);
+    };
+    struct Way {
+        const char* name;
+        bool linear;
+        float size;  // drawn size of the 32 x 32 texture, in pixels
+    };
+    const Way ways[] = {{"point, magnified", false, 64.0f}, {"linear, magnified", true, 61.0f},
+                        {"trilinear, minified", true, 13.0f}};
+    const bool keptDecoded = Device().CompressedTexturesKeptDecoded();
+    for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
+        std::vector<std::vector<uint8_t>> levels;
+        Ref<gpu::Texture> textures[2];
+        for (int decoded = 0; decoded < 2; ++decoded) {
+            Device().KeepCompressedTexturesDecoded(decoded == 1);
+            textures[decoded] = Create(32, 32, format, 0);
+            ASSERT_NE(textures[decoded], nullptr);
+            for (int level = 0; level < textures[decoded]->Desc().levels; ++level) {
+                gpu::LockedRect locked;
+                ASSERT_EQ(textures[decoded]->LockRect(level, locked, true), D3D_OK);
+                const size_t size = size_t(locked.pitch) * size_t((textures[decoded]->LevelHeight(level) + 3) / 4);
+                if (decoded == 0) {
+                    levels.emplace_back(size);
+                    for (uint8_t& byte : levels.back()) {
+                        byte = next();
+                    }
+                }
+                std::memcpy(locked.bits, levels[size_t(level)].data(), size);
+                ASSERT_EQ(textures[decoded]->UnlockRect(level), D3D_OK);
+            }
+        }
+        Device().KeepCompressedTexturesDecoded(true);
+        gpu::LockedRect locked;
+        ASSERT_EQ(textures[1]->LockRect(1, locked, false), D3D_OK);
+        EXPECT_EQ(std::memcmp(locked.bits, levels[1].data(), levels[1].size()), 0) << "the blocks come back";
+        ASSERT_EQ(textures[1]->UnlockRect(1), D3D_OK);
+
+        for (const Way& way : ways) {
+            for (bool alpha : {false, true}) {
+                std::string label = std::string(format == D3DFMT_DXT1 ? "DXT1" : format == D3DFMT_DXT3 ? "DXT3" : "DXT5") +
+                                    ", " + way.name + (alpha ? ", alpha" : ", colour");
+                SCOPED_TRACE(label);
+                gpu::Image pictures[2];
+                for (int decoded = 0; decoded < 2; ++decoded) {
+                    Device().Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+                    Device().SetTexture(0, textures[decoded].get());
+                    const DWORD filter = way.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+                    Device().SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+                    Device().SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+                    Device().SetSamplerState(0, D3DSAMP_MIPFILTER, way.linear ? D3DTEXF_LINEAR : D3DTEXF_NONE);
+                    Device().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                    Device().SetTextureStageState(0, D3DTSS_COLORARG1,
+                                                  D3DTA_TEXTURE | (alpha ? D3DTA_ALPHAREPLICATE : 0));
+                    DrawScreenQuad(0.0f, 0.0f, way.size, way.size, 0xFFFFFFFF);
+                    pictures[decoded] = ReadBack();
+                }
+                Device().SetTexture(0, nullptr);
+                ExpectImage(pictures[1], [&](int x, int y) { return pictures[0].At(x, y); }, 0, label);
+            }
+        }
+    }
+    Device().KeepCompressedTexturesDecoded(keptDecoded);
+}
+
 TEST_F(DeviceResourcesTest, UnsupportedFormatsAndBadRequests)
 {
     for (D3DFORMAT format : {D3DFMT_DXT2, D3DFMT_DXT4}) {
