@@ -715,6 +715,10 @@ Device::~Device()
     }
     Impl& d = *impl_;
     d.MakeCurrent();
+    if (d.previousFrame) {
+        glDeleteSync(d.previousFrame);
+        d.previousFrame = nullptr;
+    }
     if (d.activeQuery) {
         glEndQuery(GL_SAMPLES_PASSED);
         d.activeQuery = nullptr;

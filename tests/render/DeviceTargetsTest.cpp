@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "DeviceTestSupport.h"
@@ -19,6 +22,18 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
 using gpu::TextureType;
+
+long ResidentKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
 
 class DeviceTargetsTest : public DeviceTest {
 protected:
@@ -444,6 +459,28 @@ TEST_F(DeviceTargetsTest, WholeDepthClearComesBeforeLaterPartialOnes)
     ExpectImage(ReadBack(), [](int x, int y) { return x < kSize / 2 ? kGreen : y < 8 ? kRed : kBlue; }, 0,
                 "depth 1 on the left, 0.5 on the right");
     Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+}
+
+// Frames presented faster than they are drawn (nothing paces an off-screen surface) must not
+// pile up: the process's memory stays where the first frames left it.
+TEST_F(DeviceTargetsTest, PresentingFasterThanDrawingKeepsMemoryFlat)
+{
+    auto playFrames = [this](int count) {
+        Device().SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        for (int frame = 0; frame < count; ++frame) {
+            Device().Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
+            for (int quad = 0; quad < 16; ++quad) {
+                DrawScreenQuad(float(quad), 0, kSize, kSize, quad % 2 ? kRed : kGreen, 0, 0, 1, 1, 0.9f - quad * 0.05f);
+            }
+            ASSERT_EQ(Device().Present(), D3D_OK);
+        }
+        Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    };
+    playFrames(200);
+    const long settled = ResidentKib();
+    playFrames(3000);
+    EXPECT_LT(ResidentKib() - settled, 16 * 1024) << "kB resident after 3000 more frames, from " << settled;
+    ExpectPixel(ReadBack(), kSize / 2, kSize / 2, kRed, 0, "the last frame was drawn");
 }
 
 TEST_F(DeviceTargetsTest, LostDeviceRefusesToPresentUntilReset)

@@ -37,10 +37,11 @@ const char* const kHelp =
     "minutes of scene time (default 60), in a window of WxH (default 160x120). After every\n"
     "minute it prints\n"
     "\n"
-    "  minute N  rss KIB kB  heap KIB kB  frame MS ms\n"
+    "  minute N  rss KIB kB  heap KIB kB  held KIB kB  frame MS ms\n"
     "\n"
-    "the resident memory at that moment, the part of it the program's allocations hold, and the\n"
-    "average wall-clock time of that minute's frames.\n"
+    "the resident memory at that moment, the part of it the program's allocations hold, what\n"
+    "malloc holds from the system (in use or free), and the average wall-clock time of that\n"
+    "minute's frames.\n"
     "Sound stays silent. Exit status: 0 when it played to the end, 1 when something failed, 2\n"
     "for wrong usage.\n";
 
@@ -75,6 +76,14 @@ long HeapKib()
 {
     const struct mallinfo2 info = mallinfo2();
     return long((info.uordblks + info.hblkhd) / 1024);
+}
+
+// Bytes malloc holds from the system, in use or free, in kB. Resident memory beyond it belongs
+// to the driver's own mappings (compiled shaders, buffers) and to the program's code.
+long MallocHeldKib()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.arena + info.hblkhd) / 1024);
 }
 
 }  // namespace
@@ -160,7 +169,8 @@ int main(int argc, char** argv)
             platform::SRand(seed);
             playback.LoadContent();
             playback.StartClock(0);
-            std::printf("minute 0  rss %ld kB  heap %ld kB  (scene loaded)\n", ResidentKib(), HeapKib());
+            std::printf("minute 0  rss %ld kB  heap %ld kB  held %ld kB  (scene loaded)\n", ResidentKib(), HeapKib(),
+                        MallocHeldKib());
             std::fflush(stdout);
             const double step = 1.0 / fps;  // seconds of scene time a frame
             const int framesPerMinute = 60 * fps;
@@ -178,8 +188,8 @@ int main(int argc, char** argv)
                     const auto end = std::chrono::steady_clock::now();
                     const long frames = minuteEnds ? framesPerMinute : frame % framesPerMinute;
                     const double ms = std::chrono::duration<double, std::milli>(end - minuteStart).count() / frames;
-                    std::printf("minute %.2f  rss %ld kB  heap %ld kB  frame %.2f ms\n",
-                                double(frame) * step / 60.0, ResidentKib(), HeapKib(), ms);
+                    std::printf("minute %.2f  rss %ld kB  heap %ld kB  held %ld kB  frame %.2f ms\n",
+                                double(frame) * step / 60.0, ResidentKib(), HeapKib(), MallocHeldKib(), ms);
                     std::fflush(stdout);
                     minuteStart = end;
                 }
