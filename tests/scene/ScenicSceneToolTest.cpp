@@ -85,7 +85,7 @@ TEST_F(ScenicSceneTool, ResaveRefusesToLoseNodesAndNeverTouchesOutputOnFailure)
     EXPECT_NE(folder.Read("out.xml").find("<SceneObjects>\n    </SceneObjects>"), std::string::npos);
 }
 
-TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsOnlyOnUnreadableFiles)
+TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsWhenAnythingWasNotRead)
 {
     folder.Write("mixed.xml",
                  "<Scene><NumofNodes val=\"2\"/><SceneObjects>"
@@ -95,7 +95,7 @@ TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsOnlyOnUnreadableFiles)
                  "</SceneObjects><SceneControllers/></Scene>");
     folder.Write("other.xml", "<Level/>");
     CommandRun run = RunTool("check mixed.xml --no-device");
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 1) << "problems were listed\n" << run.output;
     for (const char* line : {"SceneObjects  Triger  \"Door\"  path \"A\"  modifiers []\n",
                              "SceneObjects  Teapot  \"Teapot\\x0A1\"  path \"\"  modifiers []  (skipped)\n",
                              "problem: line 1: node \"Door\" (\"Triger\"): modifier \"Track\" may not be attached to a "

@@ -37,8 +37,9 @@ const char* const kUsage =
     "Commands:\n"
     "  check FILE\n"
     "      Load the scene and print one line per node (list, type, name, tree path,\n"
-    "      modifiers) and every problem found. Exit status 1 when the file cannot be\n"
-    "      read or has no \"Scene\" element.\n"
+    "      modifiers) and every problem found. Exit status 0 when everything was read;\n"
+    "      1 when the file cannot be read, has no \"Scene\" element, or has problems\n"
+    "      (a node, modifier or value that could not be read as it stands).\n"
     "  resave IN OUT [--force]\n"
     "      Load IN and write it to OUT in the editor's form (LF line ends). Refuses\n"
     "      to write when nodes or modifiers of IN could not be read, since OUT would\n"
@@ -181,7 +182,7 @@ int Check(const char* path)
     }
     std::printf("%zu nodes (%i skipped), %i modifiers, %zu problems\n", report.nodes.size(), skipped, modifiers,
                 report.problems.size());
-    return 0;
+    return report.problems.empty() ? 0 : 1;
 }
 
 int Resave(const char* in, const char* out, bool force)
