@@ -12,13 +12,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "app/CVideoDevice.h"
 #include "media/EmbeddedArchive.h"
 #include "media/MediaFiles.h"
+#include "platform/ProcessMemory.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 #include "platform/gpu/Device.h"
@@ -90,20 +90,7 @@ void Finish()
     fence->Release();
 }
 
-// Peak resident memory of the process so far, in MiB.
-double PeakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-        }
-    }
-    return 0.0;
-}
-
-void ReportMemory(benchmark::State& state) { state.counters["VmHWM_MiB"] = PeakResidentMiB(); }
+void ReportMemory(benchmark::State& state) { state.counters["VmHWM_MiB"] = double(platform::PeakResidentKib()) / 1024.0; }
 
 bool Ready(benchmark::State& state)
 {

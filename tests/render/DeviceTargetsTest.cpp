@@ -4,13 +4,11 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "DeviceTestSupport.h"
+#include "platform/ProcessMemory.h"
 
 namespace rendertest {
 namespace {
@@ -22,18 +20,6 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
 using gpu::TextureType;
-
-long ResidentKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
 
 class DeviceTargetsTest : public DeviceTest {
 protected:
@@ -477,9 +463,9 @@ TEST_F(DeviceTargetsTest, PresentingFasterThanDrawingKeepsMemoryFlat)
         Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     };
     playFrames(200);
-    const long settled = ResidentKib();
+    const long settled = platform::ResidentKib();
     playFrames(3000);
-    EXPECT_LT(ResidentKib() - settled, 16 * 1024) << "kB resident after 3000 more frames, from " << settled;
+    EXPECT_LT(platform::ResidentKib() - settled, 16 * 1024) << "kB resident after 3000 more frames, from " << settled;
     ExpectPixel(ReadBack(), kSize / 2, kSize / 2, kRed, 0, "the last frame was drawn");
 }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "media/EmbeddedArchive.h"
 #include "media/MediaFiles.h"
 #include "platform/MsvcRand.h"
+#include "platform/ProcessMemory.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 #include "saver/CSaverPlayback.h"
@@ -55,19 +55,6 @@ int Fail(const std::string& problem)
 {
     std::fprintf(stderr, "scenic-soak: %s\n", problem.c_str());
     return 1;
-}
-
-// VmRSS of /proc/self/status in kB; 0 when it cannot be read.
-long ResidentKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
 }
 
 // Bytes the program's own allocations hold (malloc's arenas and its large blocks), in kB: what
@@ -169,7 +156,7 @@ int main(int argc, char** argv)
             platform::SRand(seed);
             playback.LoadContent();
             playback.StartClock(0);
-            std::printf("minute 0  rss %ld kB  heap %ld kB  held %ld kB  (scene loaded)\n", ResidentKib(), HeapKib(),
+            std::printf("minute 0  rss %ld kB  heap %ld kB  held %ld kB  (scene loaded)\n", platform::ResidentKib(), HeapKib(),
                         MallocHeldKib());
             std::fflush(stdout);
             const double step = 1.0 / fps;  // seconds of scene time a frame
@@ -189,7 +176,7 @@ int main(int argc, char** argv)
                     const long frames = minuteEnds ? framesPerMinute : frame % framesPerMinute;
                     const double ms = std::chrono::duration<double, std::milli>(end - minuteStart).count() / frames;
                     std::printf("minute %.2f  rss %ld kB  heap %ld kB  held %ld kB  frame %.2f ms\n",
-                                double(frame) * step / 60.0, ResidentKib(), HeapKib(), MallocHeldKib(), ms);
+                                double(frame) * step / 60.0, platform::ResidentKib(), HeapKib(), MallocHeldKib(), ms);
                     std::fflush(stdout);
                     minuteStart = end;
                 }
