@@ -12,6 +12,7 @@
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Slider.H>
 #include <FL/fl_draw.H>
+#include <FL/platform.H>
 
 #include <algorithm>
 #include <map>
@@ -68,7 +69,9 @@ public:
 protected:
     void draw() override
     {
-        draw_box();
+        // A top-level window's x() and y() are its place on the screen; its own drawing starts
+        // at 0, 0 (the plain draw_box() would leave a band as wide as that place unpainted).
+        draw_box(box(), 0, 0, w(), h(), color());
         for (const Painted& p : pictures) {
             if (p.picture.width > 0 && p.picture.height > 0) {
                 fl_draw_image(p.picture.rgb.data(), p.x, p.y, p.picture.width, p.picture.height, 3);
@@ -82,6 +85,7 @@ class FltkDialog : public IDialog {
 public:
     FltkDialog(const DialogForm& form, IDialogHandler& handler) : handler_(handler)
     {
+        fl_open_display();  // texts are measured while the controls are made
         window_ = new DialogWindow(form.width, form.height, nullptr);
         window_->copy_label(form.caption.c_str());
         window_->labelsize(kTextSize);
@@ -142,6 +146,7 @@ public:
                 input->value(text.c_str());
             } else {
                 w->copy_label(LabelText(text, false).c_str());
+                FitLabel(*w, kinds_[id]);
                 texts_[id] = text;
                 window_->redraw();
             }
@@ -302,6 +307,29 @@ private:
         }
     }
 
+    // The layout is measured for the Windows dialog font; a text of ours that comes out larger
+    // than its control is set a little smaller, so that it shows whole in its place.
+    static void FitLabel(Fl_Widget& w, ControlKind kind)
+    {
+        const bool text = kind == ControlKind::Text || kind == ControlKind::CenteredText;
+        if (!text && kind != ControlKind::CheckBox && kind != ControlKind::RadioButton) {
+            return;
+        }
+        // Beside a check box or a round button, its box takes about the control's height.
+        const int room = text ? w.w() : w.w() - w.h() + 2;
+        constexpr int kSmallest = 8;
+        for (int size = kTextSize; size >= kSmallest; --size) {
+            fl_font(w.labelfont(), size);
+            int width = text ? room : 0;  // texts wrap at their width
+            int height = 0;
+            fl_measure(w.label(), width, height, 0);
+            w.labelsize(size);
+            if (width <= room && height <= std::max(w.h(), fl_height())) {
+                return;
+            }
+        }
+    }
+
     void Create(const ControlForm& c)
     {
         Fl_Widget* w = nullptr;
@@ -355,6 +383,7 @@ private:
         w->labelsize(kTextSize);
         if (c.kind != ControlKind::Edit && !label.empty()) {
             w->copy_label(label.c_str());
+            FitLabel(*w, c.kind);
         }
         if (c.kind == ControlKind::CheckBox || c.kind == ControlKind::RadioButton || c.kind == ControlKind::Button ||
             c.kind == ControlKind::DefaultButton || c.kind == ControlKind::ComboBox) {

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "SaverTestSupport.h"
 #include "platform/dialogs/ScriptedDialog.h"
@@ -62,6 +67,38 @@ std::string ClickCommand(int x, int y)
            " click 1; sleep 0.3; ";
 }
 
+// Starts the dialog in a child under a virtual display, runs `actions` (shell, with $win the
+// dialog's window) and waits for the child, which expects Show() to return `expectedResult`.
+int RunDialogScript(const std::string& actions, int expectedResult)
+{
+    std::string script = "set -e; \"$SELF\" --gtest_also_run_disabled_tests --gtest_filter=SaverDialogFltkChild.DISABLED_Show "
+                         ">\"$LOG\" 2>&1 & child=$!; "
+                         "win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Morvel Scenic Settings' | head -n 1); "
+                         "sleep 0.5; " +
+                         actions + "wait $child";
+    setenv("SELF", "/proc/self/exe", 1);
+    char self[4096] = {};
+    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        setenv("SELF", self, 1);
+    }
+    setenv("SAVER_SMOKE_EXPECT", std::to_string(expectedResult).c_str(), 1);
+    std::string log = std::string(::testing::TempDir()) + "saver-dialog-smoke.log";
+    setenv("LOG", log.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    const std::string scriptFile = std::string(::testing::TempDir()) + "saver-dialog-smoke.sh";
+    std::ofstream(scriptFile) << script << "\n";
+    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + scriptFile + "'";
+    int status = std::system(command.c_str());
+    if (status != 0) {
+        std::ifstream file(log);
+        std::ostringstream text;
+        text << file.rdbuf();
+        ADD_FAILURE() << "dialog run failed (" << status << "):\n" << text.str();
+    }
+    return status;
+}
+
 int RunDialog(bool pressOk)
 {
     const platform::dialogs::DialogForm layout = ConfigDialogLayout(SaverVariant::Scenic);
@@ -77,33 +114,45 @@ int RunDialog(bool pressOk)
     auto style = centre(kStyle24h, 8);
     // After opening, the bottom row sits at y = 340: OK at x = 321, Cancel at x = 417.
     const int buttonX = pressOk ? 321 + 30 : 417 + 30;
-    std::string script = "set -e; \"$SELF\" --gtest_also_run_disabled_tests --gtest_filter=SaverDialogFltkChild.DISABLED_Show "
-                         ">\"$LOG\" 2>&1 & child=$!; "
-                         "win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Morvel Scenic Settings' | head -n 1); "
-                         "sleep 0.5; " +
-                         ClickCommand(fps.first, fps.second) + ClickCommand(style.first, style.second) +
-                         ClickCommand(buttonX, 340 + 10) + "wait $child";
-    setenv("SELF", "/proc/self/exe", 1);
-    char self[4096] = {};
-    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        setenv("SELF", self, 1);
+    return RunDialogScript(ClickCommand(fps.first, fps.second) + ClickCommand(style.first, style.second) +
+                               ClickCommand(buttonX, 340 + 10),
+                           pressOk ? 1 : 2);
+}
+
+// The 32-bit pixels of a window dump in X's own format (xwd), 0xRRGGBB, row by row.
+struct WindowDump {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+std::optional<WindowDump> ReadWindowDump(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto field = [&bytes](size_t index) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + index * 4;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    };
+    if (bytes.size() < 100) {
+        return std::nullopt;
     }
-    setenv("SAVER_SMOKE_EXPECT", pressOk ? "1" : "2", 1);
-    std::string log = std::string(::testing::TempDir()) + "saver-dialog-smoke.log";
-    setenv("LOG", log.c_str(), 1);
-    unsetenv("SDL_VIDEODRIVER");
-    const std::string scriptFile = std::string(::testing::TempDir()) + "saver-dialog-smoke.sh";
-    std::ofstream(scriptFile) << script << "\n";
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + scriptFile + "'";
-    int status = std::system(command.c_str());
-    if (status != 0) {
-        std::ifstream file(log);
-        std::ostringstream text;
-        text << file.rdbuf();
-        ADD_FAILURE() << "dialog run failed (" << status << "):\n" << text.str();
+    const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                   bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const size_t start = size_t(headerSize) + size_t(colours) * 12;
+    if (bitsPerPixel != 32 || width == 0 || height == 0 || start + size_t(bytesPerLine) * height > bytes.size()) {
+        return std::nullopt;
     }
-    return status;
+    WindowDump dump{int(width), int(height), {}};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + start + size_t(y) * bytesPerLine + x * 4;
+            const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16
+                                              : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16;
+            dump.pixels.push_back(v);
+        }
+    }
+    return dump;
 }
 
 TEST(SaverDialogFltk, OkStoresClickedValuesCancelStoresNothing)
@@ -125,6 +174,38 @@ TEST(SaverDialogFltk, OkStoresClickedValuesCancelStoresNothing)
         ASSERT_EQ(RunDialog(false), 0);
         EXPECT_EQ(home.ReadStore(), "[Software\\Morvel\\Scenic]\n");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog window away from the screen's corner is painted all over: no band of the size of its
+// place on the screen is left unpainted at its top and left.
+TEST(SaverDialogFltk, TheWholeWindowIsPainted)
+{
+    if (!HaveTool("xvfb-run") || !HaveTool("xdotool") || !HaveTool("xwd")) {
+        GTEST_SKIP() << "xvfb-run, xdotool and xwd are needed";
+    }
+    TempConfigHome home;
+    const std::string dumpFile = std::string(::testing::TempDir()) + "saver-dialog.xwd";
+    std::remove(dumpFile.c_str());
+    ASSERT_EQ(RunDialogScript("xdotool windowmove --sync \"$win\" 200 150; sleep 0.5; xwd -silent -id \"$win\" >'" +
+                                  dumpFile + "'; " + ClickCommand(417 + 30, 340 + 10),
+                              2),
+              0);
+    std::optional<WindowDump> dump = ReadWindowDump(dumpFile);
+    ASSERT_TRUE(dump.has_value()) << "no window dump in " << dumpFile;
+    const uint32_t background = dump->At(dump->width - 3, dump->height - 3);
+    EXPECT_NE(background, 0u);
+    int unpainted = 0;
+    // Above the first frame and left of the picture there is nothing but background.
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            unpainted += dump->At(x, y) != background;
+        }
+    }
+    EXPECT_EQ(unpainted, 0) << "pixels of the top rows differ from the window's background";
 }
 
 }  // namespace
