@@ -102,10 +102,7 @@ void CSSWrapper::CreateSaverWindow()
     const gpu::DisplayMode& desktop = g_VideoDevice.DesktopMode();
     monitors_ = EnumerateMonitors(*displayList_, SingleDisplayFallback(), int(desktop.width), int(desktop.height));
     if (IsSceneMode()) {
-        if (!CreateWindows()) {
-            g_Log.Write("Cannot create Saver Window!");
-        }
-        g_Log.Write("Create Saver Window complete");
+        g_Log.Write(CreateWindows() ? "Create Saver Window complete" : "Cannot create Saver Window!");
     }
 }
 

@@ -66,6 +66,22 @@ void TScene::Setup(const TTypeRegistry& registry)
     }
 }
 
+void TScene::Reset()
+{
+    Stop();
+    Clear();
+    paused = false;
+    showHelpers = false;
+    view = {};
+    savedView = {};
+    folders.clear();
+    folderIndex = 0;
+    sceneFolder.clear();
+    sceneFileName.clear();
+    observer_ = nullptr;
+    editor_ = nullptr;
+}
+
 void TScene::Clear()
 {
     if (editor_) {

@@ -54,6 +54,9 @@ public:
     void Setup();
     // Releases and deletes every node and modifier, in list order, modifiers first.
     void Clear();
+    // Back to the state of a scene that was set up and never loaded: stopped, cleared, no
+    // folders, views, file name, observer or editor.
+    void Reset();
     // The scene file; see TSceneFile. Load appends to the lists (clear first).
     HRESULT Load(const char* path, TSceneLoadReport* report = nullptr);
     HRESULT Save(const char* path);

@@ -72,15 +72,6 @@ void GlStateCache::ForgetTexture(GLuint texture)
     }
 }
 
-void GlStateCache::ForgetSampler(GLuint sampler)
-{
-    for (GLuint& bound : samplers_) {
-        if (bound == sampler) {
-            bound = 0;
-        }
-    }
-}
-
 void GlStateCache::ForgetFramebuffer(GLuint fbo)
 {
     if (drawFramebuffer_ == fbo) {

@@ -210,7 +210,6 @@ public:
 
     // GL unbinds deleted objects by itself; these keep the mirror in step.
     void ForgetTexture(GLuint texture);
-    void ForgetSampler(GLuint sampler);
     void ForgetFramebuffer(GLuint fbo);
     void ForgetVertexArray(GLuint vao);
     void ForgetBuffer(GLuint buffer);

@@ -13,14 +13,6 @@
 
 namespace {
 
-void Reset()
-{
-    g_Scene.Stop();
-    g_Scene.Clear();
-    g_Scene.folders.clear();
-    g_Scene.view = {};
-    g_Scene.folderIndex = 0;
-}
 
 HRESULT Load(const char* data, size_t size)
 {
@@ -39,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)ready;
 
-    Reset();
+    g_Scene.Reset();
     if (Load(reinterpret_cast<const char*>(data), size) == D3D_OK) {
         const std::string first = TSceneFile::Write(g_Scene);
-        Reset();
+        g_Scene.Reset();
         if (Load(first.data(), first.size()) != D3D_OK) {
             std::abort();
         }
@@ -56,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         g_Scene.Stop();
     }
-    Reset();
+    g_Scene.Reset();
     return 0;
 }

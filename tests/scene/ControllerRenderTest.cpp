@@ -52,8 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        g_Scene.Stop();
-        g_Scene.Clear();
+        g_Scene.Reset();
         g_TextureManager.FreeAll();
         g_BufferManager.ReleaseAll();
         g_VideoDevice.Release();

@@ -35,8 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        g_Scene.Stop();
-        g_Scene.Clear();
+        g_Scene.Reset();
         g_VideoDevice.Release();
         platform::SetUiServices(nullptr);
     }

@@ -225,17 +225,7 @@ public:
 private:
     static void Reset()
     {
-        g_Scene.Stop();
-        g_Scene.Clear();
-        g_Scene.folders.clear();
-        g_Scene.view = {};
-        g_Scene.savedView = {};
-        g_Scene.folderIndex = 0;
-        g_Scene.sceneFolder.clear();
-        g_Scene.sceneFileName.clear();
-        g_Scene.SetCommandObserver(nullptr);
-        g_Scene.SetEditor(nullptr);
-        g_Scene.showHelpers = false;
+        g_Scene.Reset();
         Events().clear();
     }
 };
