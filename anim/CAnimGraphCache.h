@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "media/MediaFiles.h"
+#include "media/archive/MediaFiles.h"
 
 class TAnimGraph;
 

@@ -11,8 +11,8 @@
 #include "anim/TEFAAnimClip.h"
 #include "anim/TESAAnimClip.h"
 #include "app/CLog.h"
-#include "media/MediaFiles.h"
-#include "media/TEMDMesh.h"
+#include "media/archive/MediaFiles.h"
+#include "media/mesh/TEMDMesh.h"
 #include "platform/MsvcRand.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "anim/TAnimClip.h"
-#include "media/IMeshAnimation.h"
+#include "media/mesh/IMeshAnimation.h"
 
 struct AnimLink {
     std::string command;   // at most 63 characters

@@ -3,7 +3,7 @@
 
 #include "app/ICore.h"
 #include "media/CMediaFrameClient.h"
-#include "media/SoundFrameClient.h"
+#include "media/sound/SoundFrameClient.h"
 #include "scene/TSceneFrameClient.h"
 
 class CAnimGraphEditor : public ICore {

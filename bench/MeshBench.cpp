@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
-#include "media/CBufferManager.h"
-#include "media/CEffectManager.h"
-#include "media/IMeshAnimation.h"
-#include "media/TEMDMesh.h"
-#include "media/TEMDWriter.h"
+#include "media/mesh/CBufferManager.h"
+#include "media/effect/CEffectManager.h"
+#include "media/mesh/IMeshAnimation.h"
+#include "media/mesh/TEMDMesh.h"
+#include "media/mesh/TEMDWriter.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 #include "platform/gpu/Device.h"

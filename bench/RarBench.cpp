@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "media/RarArchive.h"
-#include "media/RarWriter.h"
+#include "media/archive/RarArchive.h"
+#include "media/archive/RarWriter.h"
 
 extern char** environ;
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "app/CVideoDevice.h"
-#include "media/EmbeddedArchive.h"
-#include "media/MediaFiles.h"
+#include "media/archive/EmbeddedArchive.h"
+#include "media/archive/MediaFiles.h"
 #include "platform/ProcessMemory.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"

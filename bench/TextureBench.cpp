@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
-#include "media/CTextureManager.h"
-#include "media/DdsFile.h"
-#include "media/ImageDecoder.h"
+#include "media/image/CTextureManager.h"
+#include "media/image/DdsFile.h"
+#include "media/image/ImageDecoder.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 

@@ -52,15 +52,18 @@ function(morvel_program name run_mode app_library)
 endfunction()
 
 # morvel_test_suite(<folder> [DEPENDS libs...] [ENVIRONMENT vars...])
-# One GoogleTest program from every .cpp in tests/<folder>; CTest sees each case, labelled <folder>.
+# One GoogleTest program from every .cpp in tests/<folder> and its subfolders (which follow the
+# subsystems' own); CTest sees each case, labelled <folder>. The suite's shared test headers sit
+# at the top of its folder.
 function(morvel_test_suite folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;ENVIRONMENT" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   set(target tests_${folder})
   add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/${folder})
   target_compile_options(${target} PRIVATE ${MORVEL_WARNINGS})
   set(deps)
   foreach(dep ${ARG_DEPENDS})

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "media/IniFile.h"
-#include "media/MediaFiles.h"
+#include "media/archive/IniFile.h"
+#include "media/archive/MediaFiles.h"
 #include "saver/RegistryStore.h"
 
 namespace {

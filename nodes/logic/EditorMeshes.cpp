@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
-#include "media/CMeshCache.h"
+#include "media/mesh/CMeshCache.h"
 
 namespace {
 

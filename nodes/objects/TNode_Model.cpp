@@ -7,7 +7,7 @@
 
 #include "anim/CAnimGraphCache.h"
 #include "app/CVideoDevice.h"
-#include "media/CEffectManager.h"
+#include "media/effect/CEffectManager.h"
 #include "scene/SceneText.h"
 #include "scene/TScene.h"
 #include "scene/TSceneElement.h"

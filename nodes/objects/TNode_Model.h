@@ -8,7 +8,7 @@
 #include <string>
 
 #include "anim/TAnimGraph.h"
-#include "media/CMeshCache.h"
+#include "media/mesh/CMeshCache.h"
 #include "scene/TNode.h"
 
 class TNode_Model : public TNode {

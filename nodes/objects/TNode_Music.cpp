@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "media/MediaFiles.h"
-#include "media/SoundManager.h"
+#include "media/archive/MediaFiles.h"
+#include "media/sound/SoundManager.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/SceneText.h"
 #include "scene/TScene.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/CVideoDevice.h"
-#include "media/MediaFiles.h"
-#include "media/SoundManager.h"
+#include "media/archive/MediaFiles.h"
+#include "media/sound/SoundManager.h"
 #include "nodes/logic/EditorMeshes.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/SceneText.h"

@@ -19,7 +19,7 @@
 #include "CommandRun.h"
 #include "TempWorkingDirectory.h"
 #include "anim/TESAAnimClip.h"
-#include "media/TEMDMesh.h"
+#include "media/mesh/TEMDMesh.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "media/ImageDecoder.h"
-#include "media/TTextureImage.h"
+#include "media/image/ImageDecoder.h"
+#include "media/image/TTextureImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

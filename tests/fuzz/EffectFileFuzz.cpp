@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "media/TEffectFile.h"
+#include "media/effect/TEffectFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

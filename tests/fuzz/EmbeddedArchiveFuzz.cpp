@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "media/EmbeddedArchive.h"
+#include "media/archive/EmbeddedArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/TEMDMesh.h"
+#include "media/mesh/TEMDMesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "media/TextureList.h"
+#include "media/image/TextureList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "media/RarArchive.h"
+#include "media/archive/RarArchive.h"
 
 // MORVEL_SOURCE_DIR/../shared/fixtures/<sub>; empty when the folder is missing.
 std::string FixtureFolder(const std::string& sub);

@@ -13,7 +13,7 @@
 
 #include "MediaTestSupport.h"
 #include "TempWorkingDirectory.h"
-#include "media/TEMDMesh.h"
+#include "media/mesh/TEMDMesh.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "MediaTestSupport.h"
 #include "TempWorkingDirectory.h"
-#include "media/DdsFile.h"
-#include "media/ImageDecoder.h"
-#include "media/RarWriter.h"
+#include "media/image/DdsFile.h"
+#include "media/image/ImageDecoder.h"
+#include "media/archive/RarWriter.h"
 
 namespace {
 

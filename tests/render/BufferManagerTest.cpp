@@ -9,7 +9,7 @@
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
 #include "math/Matrix.h"
-#include "media/CBufferManager.h"
+#include "media/mesh/CBufferManager.h"
 
 namespace {
 

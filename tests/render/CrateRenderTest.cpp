@@ -10,8 +10,8 @@
 
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
-#include "media/CEffectManager.h"
-#include "media/TEMDMesh.h"
+#include "media/effect/CEffectManager.h"
+#include "media/mesh/TEMDMesh.h"
 
 using namespace resourcetest;
 

@@ -10,9 +10,9 @@
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
 #include "math/Matrix.h"
-#include "media/CEffectManager.h"
-#include "media/MediaFiles.h"
-#include "media/RarWriter.h"
+#include "media/effect/CEffectManager.h"
+#include "media/archive/MediaFiles.h"
+#include "media/archive/RarWriter.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
-#include "media/CEffectManager.h"
-#include "media/IMeshAnimation.h"
-#include "media/TEMDMesh.h"
-#include "media/TEMDWriter.h"
+#include "media/effect/CEffectManager.h"
+#include "media/mesh/IMeshAnimation.h"
+#include "media/mesh/TEMDMesh.h"
+#include "media/mesh/TEMDWriter.h"
 
 using namespace resourcetest;
 

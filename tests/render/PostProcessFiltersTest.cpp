@@ -11,10 +11,10 @@
 #include "DeviceTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
-#include "media/CBufferManager.h"
-#include "media/CEffectManager.h"
-#include "media/CPostProcessFilters.h"
-#include "media/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
+#include "media/effect/CEffectManager.h"
+#include "media/effect/CPostProcessFilters.h"
+#include "media/image/CTextureManager.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "DeviceTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
-#include "media/CTextureCodec.h"
-#include "media/CTextureManager.h"
-#include "media/DdsFile.h"
-#include "media/ImageDecoder.h"
-#include "media/MediaFiles.h"
-#include "media/RarWriter.h"
+#include "media/image/CTextureCodec.h"
+#include "media/image/CTextureManager.h"
+#include "media/image/DdsFile.h"
+#include "media/image/ImageDecoder.h"
+#include "media/archive/MediaFiles.h"
+#include "media/archive/RarWriter.h"
 
 namespace {
 

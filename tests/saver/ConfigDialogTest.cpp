@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SaverTestSupport.h"
-#include "media/ImageDecoder.h"
+#include "media/image/ImageDecoder.h"
 #include "platform/dialogs/ScriptedDialog.h"
 #include "saver/ConfigDialog.h"
 #include "saver/RegistryStore.h"

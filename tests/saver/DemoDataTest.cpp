@@ -17,7 +17,7 @@
 
 #include "CommandRun.h"
 #include "TempWorkingDirectory.h"
-#include "media/TEMDMesh.h"
+#include "media/mesh/TEMDMesh.h"
 #include "saver/SaverBitmap.h"
 
 #define STB_IMAGE_STATIC

@@ -14,7 +14,7 @@
 #include "CommandRun.h"
 #include "SquareMesh.h"
 #include "TempWorkingDirectory.h"
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 #include "nodes/NodeFactories.h"
 #include "platform/Paths.h"
 #include "scene/TTypeRegistry.h"

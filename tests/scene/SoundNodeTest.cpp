@@ -14,7 +14,7 @@
 #include "nodes/objects/TNode_Music.h"
 #include "nodes/objects/TNode_Sound.h"
 #include "scene/TSceneFile.h"
-#include "tests/media/SoundTestSupport.h"
+#include "tests/media/sound/SoundTestSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A 4 x 4 square facing -Z at the origin, textured all over with "grey.png": the simplest model
 // image tests put in front of a camera.
 
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 
 inline TEmdFile SquareMesh()
 {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 
 class ObjectSplitter {
 public:

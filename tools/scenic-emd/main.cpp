@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "anim/TAnimClipWriter.h"
-#include "media/TEMDMesh.h"
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDMesh.h"
+#include "media/mesh/TEMDWriter.h"
 #include "tools/scenic-emd/ObjectSplitter.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "media/DdsFile.h"
-#include "media/TEMDWriter.h"
-#include "media/TTextureImage.h"
+#include "media/image/DdsFile.h"
+#include "media/mesh/TEMDWriter.h"
+#include "media/image/TTextureImage.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
 
 // Private to this file: another part of the generator may carry its own copy.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 
 // Receives one generated file: its path inside the data tree and its bytes. False stops the run.
 using DemoSink = std::function<bool(const std::string& relative, const std::vector<uint8_t>& bytes)>;

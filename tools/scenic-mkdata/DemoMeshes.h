@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 #include "tools/scenic-mkdata/DemoData.h"
 
 struct DemoMesh {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "math/Matrix.h"
-#include "media/TEMDMesh.h"
+#include "media/mesh/TEMDMesh.h"
 #include "scene/TSceneWriter.h"
 #include "tools/scenic-mkdata/Crates.h"
 #include "tools/scenic-mkdata/DemoLayout.h"

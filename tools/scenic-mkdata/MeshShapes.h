@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "math/Vector.h"
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 
 class MeshShapes {
 public:

@@ -20,7 +20,7 @@
 #include "anim/TAnimClipWriter.h"
 #include "math/Matrix.h"
 #include "math/Quaternion.h"
-#include "media/TEMDWriter.h"
+#include "media/mesh/TEMDWriter.h"
 #include "tools/scenic-mkdata/Crates.h"
 #include "tools/scenic-mkdata/DemoData.h"
 #include "tools/scenic-mkdata/MeshShapes.h"

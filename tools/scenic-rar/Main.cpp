@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "SafeExtract.h"
-#include "media/EmbeddedArchive.h"
-#include "media/MappedFile.h"
-#include "media/RarArchive.h"
-#include "media/RarFormat.h"
-#include "media/RarWriter.h"
+#include "media/archive/EmbeddedArchive.h"
+#include "media/archive/MappedFile.h"
+#include "media/archive/RarArchive.h"
+#include "media/archive/RarFormat.h"
+#include "media/archive/RarWriter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "RenderDevice.h"
-#include "media/EmbeddedArchive.h"
-#include "media/MediaFiles.h"
+#include "media/archive/EmbeddedArchive.h"
+#include "media/archive/MediaFiles.h"
 #include "platform/MsvcRand.h"
 #include "saver/CSaverPlayback.h"
 #include "saver/SaverSettings.h"

@@ -7,9 +7,9 @@
 
 #include "RenderDevice.h"
 #include "app/CVideoDevice.h"
-#include "media/CTextureCodec.h"
-#include "media/CTextureManager.h"
-#include "media/MediaFiles.h"
+#include "media/image/CTextureCodec.h"
+#include "media/image/CTextureManager.h"
+#include "media/archive/MediaFiles.h"
 #include "platform/Paths.h"
 #include "platform/gpu/Device.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
-#include "media/EmbeddedArchive.h"
-#include "media/MediaFiles.h"
+#include "media/archive/EmbeddedArchive.h"
+#include "media/archive/MediaFiles.h"
 #include "platform/MsvcRand.h"
 #include "platform/ProcessMemory.h"
 #include "platform/UiServices.h"

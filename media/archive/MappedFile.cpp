@@ -1,0 +1,100 @@
+#include "media/archive/MappedFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Paths.h"
+
+CMappedFile::~CMappedFile() { Close(); }
+
+void CMappedFile::Close()
+{
+    if (mapped_) {
+        ::munmap(const_cast<uint8_t*>(data_), size_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+    mapped_ = false;
+    copy_.clear();
+}
+
+bool CMappedFile::Open(const std::string& path, std::string& error)
+{
+    Close();
+    int fd = ::open(platform::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            ::close(fd);
+            data_ = static_cast<const uint8_t*>(p);
+            size_ = size_t(st.st_size);
+            mapped_ = true;
+            return true;
+        }
+    }
+    uint8_t buffer[1 << 16];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0) {
+            copy_.insert(copy_.end(), buffer, buffer + got);
+        }
+    }
+    int readError = errno;
+    ::close(fd);
+    if (got < 0) {
+        copy_.clear();
+        error = "cannot read \"" + path + "\": " + std::strerror(readError);
+        return false;
+    }
+    data_ = copy_.data();
+    size_ = copy_.size();
+    return true;
+}
+
+bool WriteFilePieces(const std::string& path, std::initializer_list<TBytePiece> pieces, mode_t mode,
+                     std::string& error)
+{
+    std::string target = platform::ResolvePath(path);
+    std::string temporary = target + ".tmp-XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = "cannot create \"" + temporary + "\": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    for (auto [data, size] : pieces) {
+        while (ok && size > 0) {
+            ssize_t written = ::write(fd, data, size);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            ok = written > 0;
+            if (ok) {
+                data += written;
+                size -= size_t(written);
+            }
+        }
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ok && ::fchmod(fd, mode & ~mask) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(name.data(), target.c_str()) == 0;
+    if (!ok) {
+        error = "cannot write \"" + path + "\": " + std::strerror(errno);
+        ::unlink(name.data());
+    }
+    return ok;
+}

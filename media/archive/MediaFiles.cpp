@@ -1,0 +1,305 @@
+#include "media/archive/MediaFiles.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "app/CLog.h"
+#include "media/archive/IniFile.h"
+#include "media/archive/RarFormat.h"
+#include "platform/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct MappedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    const uint8_t* data = nullptr;
+};
+
+std::mutex g_mappingMutex;
+// The mapping in use per path. A file that changed is mapped again; the old mapping is never
+// released, because handles given out earlier may still point into it.
+std::map<std::string, MappedFile> g_mappings;
+std::string g_resourceFile;
+
+bool SameFile(const MappedFile& m, const struct stat& st)
+{
+    return m.device == st.st_dev && m.inode == st.st_ino && m.size == st.st_size &&
+           m.modified.tv_sec == st.st_mtim.tv_sec && m.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// The whole file, mapped read-only; null data when it is missing, empty or unreadable.
+MappedFile MapFile(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(g_mappingMutex);
+    auto found = g_mappings.find(path);
+    if (found != g_mappings.end() && SameFile(found->second, st)) {
+        return found->second;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        return {};
+    }
+    MappedFile mapped{st.st_dev, st.st_ino, st.st_size, st.st_mtim, static_cast<const uint8_t*>(data)};
+    g_mappings[path] = mapped;
+    return mapped;
+}
+
+bool IsRarArchive(const uint8_t* data, size_t size)
+{
+    return size >= sizeof rar::kMarker && std::memcmp(data, rar::kMarker, sizeof rar::kMarker) == 0;
+}
+
+bool SetHandle(TArchiveHandle& handle, const uint8_t* data, uint64_t size)
+{
+    if (size > UINT32_MAX) {
+        g_Log.Write("The data archive is larger than 4 GiB and cannot be read");
+        return false;
+    }
+    handle.data = data;
+    handle.size = uint32_t(size);
+    return true;
+}
+
+std::string ProgramFolder()
+{
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        return {};
+    }
+    return fs::path(std::string(buffer, size_t(length))).parent_path().string();
+}
+
+std::string WithoutLeadingSeparator(const std::string& name)
+{
+    return !name.empty() && (name[0] == '\\' || name[0] == '/') ? name.substr(1) : name;
+}
+
+size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+TMemoryBlock ReadDiskFile(const std::string& path)
+{
+    TMemoryBlock block;
+    FILE* f = platform::OpenFile(path, "rb");
+    if (!f) {
+        return block;
+    }
+    struct stat st;
+    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && block.Allocate(size_t(st.st_size))) {
+        if (std::fread(block.Data(), 1, block.Size(), f) != block.Size()) {
+            g_Log.Write("Cannot read \"%s\"", path.c_str());
+            block.Clear();
+        }
+    }
+    std::fclose(f);
+    return block;
+}
+
+}  // namespace
+
+void SetArchiveResourceFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_mappingMutex);
+    g_resourceFile = path;
+}
+
+bool LoadArchiveResource(TArchiveHandle& handle, uint32_t id)
+{
+    handle = {};
+    std::string source;
+    {
+        std::lock_guard<std::mutex> lock(g_mappingMutex);
+        source = g_resourceFile;
+    }
+    const bool ownProgram = source.empty();
+    MappedFile file = MapFile(ownProgram ? "/proc/self/exe" : platform::ResolvePath(source));
+    if (file.data) {
+        TEmbeddedArchive found;
+        if (FindEmbeddedArchive(file.data, size_t(file.size), found) && found.id == id) {
+            return SetHandle(handle, file.data + found.offset, found.size);
+        }
+        if (!ownProgram && IsRarArchive(file.data, size_t(file.size))) {
+            return SetHandle(handle, file.data, uint64_t(file.size));
+        }
+    }
+    if (ownProgram && id == kMediaDataResource) {
+        std::string folder = ProgramFolder();
+        MappedFile beside = MapFile(platform::ResolvePath(folder + "/Data.rar"));
+        if (beside.data && IsRarArchive(beside.data, size_t(beside.size))) {
+            return SetHandle(handle, beside.data, uint64_t(beside.size));
+        }
+    }
+    return false;
+}
+
+TMemoryBlock ExtractToMemory(const std::string& name, const TArchiveHandle& handle)
+{
+    TMemoryBlock bytes;
+    if (!handle.data) {
+        return bytes;
+    }
+    CRarArchive archive(handle.data, handle.size);
+    if (!archive.Open()) {
+        g_Log.Write("Data archive unreadable: %s", archive.Error().c_str());
+        return bytes;
+    }
+    int index = archive.Find(WithoutLeadingSeparator(name));
+    if (index < 0) {
+        return bytes;
+    }
+    if (!archive.Extract(size_t(index), bytes)) {
+        g_Log.Write("Data archive entry not extracted: %s", archive.Error().c_str());
+    }
+    return bytes;
+}
+
+std::vector<TRarEntry> ListArchive(const TArchiveHandle& handle)
+{
+    if (!handle.data) {
+        return {};
+    }
+    CRarArchive archive(handle.data, handle.size);
+    if (!archive.Open()) {
+        g_Log.Write("Data archive unreadable: %s", archive.Error().c_str());
+        return {};
+    }
+    return archive.Entries();
+}
+
+std::string ExtractToTempFile(const std::string& name, const std::string& prefix)
+{
+    TArchiveHandle handle;
+    LoadArchiveResource(handle, kMediaDataResource);
+    TMemoryBlock bytes = ExtractToMemory(name, handle);
+    if (!bytes.Valid()) {
+        return {};
+    }
+    std::string path = platform::MakeTempFile(prefix);
+    if (path.empty()) {
+        g_Log.Write("Cannot create a temporary file for \"%s\": %s", name.c_str(), std::strerror(errno));
+        return {};
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.Data(), 1, bytes.Size(), f) == bytes.Size();
+    if (f) {
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (!ok) {
+        g_Log.Write("Cannot write the temporary file \"%s\"", path.c_str());
+        ::unlink(path.c_str());
+        return {};
+    }
+    return path;
+}
+
+TMemoryBlock CMediaSource::Load(const std::string& folder, const std::string& file) const
+{
+    if (!useArchive_) {
+        return ReadDiskFile(FullName(folder, file));
+    }
+    TArchiveHandle handle;
+    LoadArchiveResource(handle, kMediaDataResource);
+    return ExtractToMemory(FullName(folder, file), handle);
+}
+
+std::string CMediaSource::DiskPath(const std::string& folder, const std::string& file)
+{
+    return platform::ResolvePath(FullName(folder, file));
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    size_t pos = LastSeparator(path);
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t pos = LastSeparator(path);
+    return pos == std::string::npos || pos == 0 ? std::string() : path.substr(0, pos + 1);
+}
+
+std::string RelativeTo(const std::string& base, const std::string& path)
+{
+    return path.size() <= base.size() ? std::string() : path.substr(base.size());
+}
+
+std::string ExtensionOf(const std::string& path)
+{
+    size_t pos = path.find_last_of('.');
+    return pos == std::string::npos ? std::string() : path.substr(pos + 1);
+}
+
+std::string StripExtension(const std::string& path)
+{
+    size_t pos = path.find_last_of('.');
+    return pos == std::string::npos ? path : path.substr(0, pos);
+}
+
+bool CopyWithFolders(const std::string& sourceName, const std::string& sourceFolder, const std::string& targetName,
+                     const std::string& targetFolder)
+{
+    std::error_code ec;
+    std::string workingDirectory = fs::current_path(ec).string();
+    std::string source = platform::ResolvePath(workingDirectory + "/" + sourceFolder + sourceName);
+    fs::path target = platform::ResolvePath(workingDirectory + "/" + targetFolder + targetName);
+    fs::create_directories(target.parent_path(), ec);
+    if (!ec) {
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    }
+    if (ec) {
+        g_Log.Write("Cannot copy \"%s\" to \"%s\": %s", source.c_str(), target.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DeleteTree(const std::string& folder)
+{
+    std::string native = platform::ResolvePath(folder);
+    std::error_code ec;
+    fs::path absolute = fs::absolute(native, ec).lexically_normal();
+    if (native.empty() || ec || absolute == absolute.root_path() || absolute.relative_path().empty()) {
+        g_Log.Write("Refusing to delete the folder \"%s\"", folder.c_str());
+        return false;
+    }
+    fs::remove_all(native, ec);
+    if (ec) {
+        g_Log.Write("Cannot delete \"%s\": %s", folder.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ReadIniString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& fallback)
+{
+    CIniFile ini;
+    ini.Load(file);
+    return ini.ReadString(section, key, fallback);
+}

@@ -1,0 +1,53 @@
+#include "media/image/TextureList.h"
+
+#include <cstdlib>
+
+bool IsTextureListName(const std::string& name)
+{
+    if (name.size() < 3) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - 3);
+    for (char& c : tail) {
+        c = char(c | 0x20);
+    }
+    return tail == "ifl";
+}
+
+bool ParseTextureList(const uint8_t* data, size_t size, TTextureList& list, std::string& error)
+{
+    list = TTextureList{};
+    std::string text = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    size_t position = 0;
+    while (position < text.size()) {
+        size_t end = text.find('\n', position);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(position, end - position);
+        position = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) {
+            continue;
+        }
+        size_t nameEnd = line.find_first_of(" \t", start);
+        TTextureListFrame frame;
+        frame.name = line.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start);
+        if (nameEnd != std::string::npos) {
+            frame.duration = std::strtof(line.c_str() + nameEnd, nullptr);
+        }
+        if (IsTextureListName(frame.name)) {
+            list.nestedLists.push_back(frame.name);
+            continue;
+        }
+        list.frames.push_back(std::move(frame));
+    }
+    if (list.frames.empty()) {
+        error = "the list names no frame";
+        return false;
+    }
+    return true;
+}
