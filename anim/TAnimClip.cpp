@@ -33,18 +33,7 @@ bool TAnimClip::ReadFile(std::string& bytes) const
     std::string relative = path_ + name_;
     size_t first = relative.find_first_not_of("\\/");
     relative = first == std::string::npos ? std::string() : relative.substr(first);
-    FILE* file = platform::OpenFile(relative, "rb");
-    if (!file) {
-        return false;
-    }
-    bytes.clear();
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.append(buffer, got);
-    }
-    std::fclose(file);
-    return true;
+    return platform::ReadWholeFile(relative, bytes) == platform::ReadResult::Ok;
 }
 
 void TAnimClip::KeyPair(float time, int count, int& k) const

@@ -754,19 +754,8 @@ HRESULT CVideoDevice::LoadTexture(const std::string& file, int width, int height
                                   gpu::Texture** texture, int* kind)
 {
     *texture = nullptr;
-    FILE* stream = platform::OpenFile(file, "rb");
-    if (!stream) {
-        return E_FAIL;
-    }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    bool failed = std::ferror(stream) != 0;
-    std::fclose(stream);
-    if (failed) {
+    std::string bytes;
+    if (platform::ReadWholeFile(file, bytes) != platform::ReadResult::Ok) {
         return E_FAIL;
     }
     return LoadTextureFromMemory(bytes.data(), bytes.size(), width, height, format, mipLevels, texture, kind);

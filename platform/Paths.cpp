@@ -141,6 +141,27 @@ FILE* OpenFile(const std::string& path, const char* mode)
     return std::fopen(resolved.c_str(), mode);
 }
 
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* file = OpenFile(path, "rb");
+    if (!file) {
+        return ReadResult::CannotOpen;
+    }
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        bytes.clear();
+        return ReadResult::CannotRead;
+    }
+    return ReadResult::Ok;
+}
+
 bool FileExists(const std::string& path) { return IsRegularFile(ResolvePath(path)); }
 
 bool DirectoryExists(const std::string& path)

@@ -20,6 +20,10 @@ std::string ResolvePath(const std::string& path);
 // case-insensitively.
 FILE* OpenFile(const std::string& path, const char* mode);
 
+// Reads a whole file (through OpenFile) into `bytes`.
+enum class ReadResult { Ok, CannotOpen, CannotRead };
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes);
+
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 

@@ -314,22 +314,11 @@ HRESULT TSceneFile::Load(TScene& scene, const char* path, const TTypeRegistry& r
 {
     TSceneLoadReport localReport;
     TSceneLoadReport& notes = report ? *report : localReport;
-    FILE* file = platform::OpenFile(path ? path : "", "rb");
-    if (!file) {
-        notes.AddProblem(0, "cannot open %s", Quoted(path).c_str());
-        return E_FAIL;
-    }
     std::string data;
-    char buffer[65536];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        data.append(buffer, read);
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        notes.AddProblem(0, "cannot read %s", Quoted(path).c_str());
-        return E_FAIL;
+    switch (platform::ReadWholeFile(path ? path : "", data)) {
+    case platform::ReadResult::CannotOpen: notes.AddProblem(0, "cannot open %s", Quoted(path).c_str()); return E_FAIL;
+    case platform::ReadResult::CannotRead: notes.AddProblem(0, "cannot read %s", Quoted(path).c_str()); return E_FAIL;
+    case platform::ReadResult::Ok: break;
     }
     HRESULT result = ParseAndLoad(scene, data.data(), data.size(), registry, notes);
     if (result == D3D_OK) {

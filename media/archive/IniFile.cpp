@@ -29,17 +29,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 bool CIniFile::Load(const std::string& path)
 {
     entries_.clear();
-    FILE* f = platform::OpenFile(path, "rb");
-    if (!f) {
+    std::string text;
+    if (platform::ReadWholeFile(path, text) != platform::ReadResult::Ok) {
         return false;
     }
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        text.append(buffer, got);
-    }
-    std::fclose(f);
     Parse(text);
     return true;
 }

@@ -38,19 +38,7 @@ bool SameTextIgnoringCase(const char* a, const std::string& b)
 
 bool ReadText(const std::string& path, std::string& text)
 {
-    FILE* file = platform::OpenFile(path, "rb");
-    if (!file) {
-        return false;
-    }
-    char chunk[16384];
-    size_t got;
-    text.clear();
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
+    return platform::ReadWholeFile(path, text) == platform::ReadResult::Ok;
 }
 
 }  // namespace

@@ -60,19 +60,17 @@ void TEMDMesh::Clear()
 
 bool TEMDMesh::LoadFromFile(const std::string& path)
 {
-    FILE* file = platform::OpenFile(path, "rb");
-    if (!file) {
+    std::string bytes;
+    const platform::ReadResult read = platform::ReadWholeFile(path, bytes);
+    if (read == platform::ReadResult::CannotOpen) {
         g_Log.Write("EMD file %s not found", path.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (read != platform::ReadResult::Ok) {
+        g_Log.Write("EMD file %s cannot be read", path.c_str());
+        return false;
     }
-    std::fclose(file);
-    return LoadFromMemory(bytes.data(), bytes.size(), FolderOf(path));
+    return LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), FolderOf(path));
 }
 
 bool TEMDMesh::LoadFromMemory(const uint8_t* data, size_t size, const std::string& folder)

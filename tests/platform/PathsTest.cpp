@@ -64,6 +64,25 @@ TEST_F(PathsOnDisk, OpenFileWritesTheExistingFileWhateverTheCase)
     EXPECT_EQ(platform::OpenFile("Data\\Shaders\\none.txt", "r"), nullptr);
 }
 
+TEST_F(PathsOnDisk, ReadsWholeFilesOrSaysWhyNot)
+{
+    struct Case {
+        const char* path;
+        platform::ReadResult result;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"data\\SHADERS\\water.IFL", platform::ReadResult::Ok, "w"},
+        {"Data/Shaders/none.fx", platform::ReadResult::CannotOpen, ""},
+        {"Data/Shaders/dir.fx", platform::ReadResult::CannotRead, ""},  // a folder opens but does not read
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "left over";
+        EXPECT_EQ(platform::ReadWholeFile(c.path, bytes), c.result) << c.path;
+        EXPECT_EQ(bytes, c.bytes) << c.path;
+    }
+}
+
 TEST_F(PathsOnDisk, ListsMatchingFilesSortedIgnoringCase)
 {
     std::vector<std::string> expected = {"A.fx", "b.fx", "c.FX"};

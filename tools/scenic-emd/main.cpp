@@ -27,6 +27,7 @@
 #include "anim/TAnimClipWriter.h"
 #include "media/mesh/TEMDMesh.h"
 #include "media/mesh/TEMDWriter.h"
+#include "platform/Paths.h"
 #include "tools/scenic-emd/ObjectSplitter.h"
 
 namespace {
@@ -41,32 +42,15 @@ constexpr size_t kMaxObjectVertices = 65536;
 // Clips are sampled at 30 keys per second.
 constexpr int kFrameTime = 33;
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    bytes.clear();
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 int Info(const std::string& path)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadWhole(path, bytes)) {
+    std::string bytes;
+    if (platform::ReadWholeFile(path, bytes) != platform::ReadResult::Ok) {
         std::fprintf(stderr, "scenic-emd: cannot read %s\n", path.c_str());
         return 1;
     }
     TEMDMesh mesh;
-    if (!mesh.Parse(bytes.data(), bytes.size())) {
+    if (!mesh.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
         std::fprintf(stderr, "scenic-emd: %s is not an EMD mesh this engine reads\n", path.c_str());
         return 1;
     }
