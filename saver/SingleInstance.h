@@ -9,17 +9,11 @@
 
 #include <string>
 
+#include "platform/FileLock.h"
 #include "saver/SaverCommandLine.h"
 
 class CInstanceLock {
 public:
-    CInstanceLock() = default;
-    ~CInstanceLock();
-    CInstanceLock(CInstanceLock&& other) noexcept;
-    CInstanceLock& operator=(CInstanceLock&& other) noexcept;
-    CInstanceLock(const CInstanceLock&) = delete;
-    CInstanceLock& operator=(const CInstanceLock&) = delete;
-
     // $XDG_RUNTIME_DIR when it is an absolute path, else /tmp/morvel-<uid>, created private to
     // the user (a folder there that is not ours, or is a link, is not used).
     static std::string DefaultFolder();
@@ -30,9 +24,9 @@ public:
     static CInstanceLock Acquire(const SaverCommand& command, const std::string& folder = DefaultFolder());
 
     bool MayRun() const { return mayRun_; }
-    void Release();
+    void Release() { file_.Release(); }
 
 private:
-    int fd_ = -1;
+    platform::FileLock file_;
     bool mayRun_ = true;
 };
