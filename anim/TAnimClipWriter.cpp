@@ -1,5 +1,6 @@
 #include "anim/TAnimClipWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 namespace {

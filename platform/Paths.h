@@ -38,8 +38,4 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 // and returns its path; empty on failure. The caller removes it.
 std::string MakeTempFile(const std::string& prefix);
 
-// Writes a whole file through a temporary file in the same folder and a rename, so that a
-// failure leaves any previous file whole. False on any failure.
-bool WriteFileAtomically(const std::string& path, const std::string& contents);
-
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "scene/SceneText.h"
 #include "scene/TNode.h"

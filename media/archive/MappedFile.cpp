@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 CMappedFile::~CMappedFile() { Close(); }
@@ -64,37 +65,13 @@ bool CMappedFile::Open(const std::string& path, std::string& error)
 bool WriteFilePieces(const std::string& path, std::initializer_list<TBytePiece> pieces, mode_t mode,
                      std::string& error)
 {
-    std::string target = platform::ResolvePath(path);
-    std::string temporary = target + ".tmp-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = "cannot create \"" + temporary + "\": " + std::strerror(errno);
+    platform::AtomicFileWriter writer(path);
+    for (auto [data, size] : pieces) {
+        writer.Write(data, size);
+    }
+    if (!writer.Commit(unsigned(mode))) {
+        error = writer.Error();
         return false;
     }
-    bool ok = true;
-    for (auto [data, size] : pieces) {
-        while (ok && size > 0) {
-            ssize_t written = ::write(fd, data, size);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = written > 0;
-            if (ok) {
-                data += written;
-                size -= size_t(written);
-            }
-        }
-    }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::fchmod(fd, mode & ~mask) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(name.data(), target.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write \"" + path + "\": " + std::strerror(errno);
-        ::unlink(name.data());
-    }
-    return ok;
+    return true;
 }

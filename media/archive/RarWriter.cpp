@@ -16,6 +16,7 @@
 
 #include "media/archive/Crc32.h"
 #include "media/archive/RarFormat.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 using namespace rar;
@@ -258,62 +259,32 @@ bool WriteFolderArchive(const std::string& folder, const std::string& archivePat
     // Written beside the target under a temporary name and renamed at the end: an interrupted
     // export leaves the previous archive whole. The temporary file is created only now, after the
     // tree was listed, so it cannot end up inside the archive.
-    std::string temporary = target + ".tmp-XXXXXX";
-    std::vector<char> pattern(temporary.begin(), temporary.end());
-    pattern.push_back('\0');
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = "cannot create \"" + temporary + "\": " + std::strerror(errno);
+    platform::AtomicFileWriter out(archivePath);
+    if (!out.Ok()) {
+        error = out.Error();
         return false;
     }
-    FILE* out = ::fdopen(fd, "wb");
-    if (!out) {
-        ::close(fd);
-        ::unlink(pattern.data());
-        error = "cannot write \"" + archivePath + "\"";
-        return false;
-    }
-    CRarWriter writer([out](const uint8_t* data, size_t size) { return std::fwrite(data, 1, size, out) == size; });
+    CRarWriter writer([&out](const uint8_t* data, size_t size) { return out.Write(data, size); });
     for (const TreeItem& item : items) {
         uint32_t when = CRarWriter::DosTime(item.time);
         if (item.folder) {
             writer.AddFolder(item.name, when);
             continue;
         }
-        std::vector<uint8_t> bytes;
-        FILE* in = std::fopen(item.path.c_str(), "rb");
-        bool read = in != nullptr;
-        if (in) {
-            uint8_t buffer[1 << 16];
-            size_t got;
-            while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-                bytes.insert(bytes.end(), buffer, buffer + got);
-            }
-            read = !std::ferror(in);
-            std::fclose(in);
-        }
-        if (!read) {
+        std::string bytes;
+        if (platform::ReadWholeFile(item.path, bytes) != platform::ReadResult::Ok) {
             error = "cannot read \"" + item.path + "\"";
             break;
         }
-        writer.AddFile(item.name, bytes.data(), bytes.size(), when);
+        writer.AddFile(item.name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), when);
     }
     if (error.empty() && !writer.Ok()) {
         error = writer.Error();
     }
-    bool ok = error.empty() && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(pattern.data(), 0666 & ~mask);
-        ok = ::rename(pattern.data(), target.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(pattern.data());
-        if (error.empty()) {
-            error = "cannot write \"" + archivePath + "\": " + std::strerror(errno);
-        }
+    // The new archive gets the usual permissions, whatever the one it replaces had.
+    bool ok = error.empty() && out.Commit(0666);
+    if (!ok && error.empty()) {
+        error = out.Error();
     }
     if (warnings) {
         *warnings = std::move(notes);

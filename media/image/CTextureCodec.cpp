@@ -5,6 +5,7 @@
 
 #include "media/image/DdsFile.h"
 #include "media/image/ImageDecoder.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/gpu/Device.h"
 

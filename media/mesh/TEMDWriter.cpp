@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 namespace {

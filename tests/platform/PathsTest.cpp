@@ -116,14 +116,4 @@ TEST(TempFiles, AreCreatedWithThePrefix)
     std::remove(path.c_str());
 }
 
-TEST(AtomicWrite, ReplacesWholeOrLeavesTheOldFile)
-{
-    TempWorkingDirectory folder;
-    folder.Write("settings.ini", "old");
-    EXPECT_TRUE(platform::WriteFileAtomically("settings.ini", "new contents"));
-    EXPECT_EQ(folder.Read("settings.ini"), "new contents");
-    EXPECT_FALSE(platform::WriteFileAtomically("missing-folder/settings.ini", "x"));
-    EXPECT_EQ(folder.Read("settings.ini"), "new contents");
-}
-
 }  // namespace
