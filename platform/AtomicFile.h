@@ -4,7 +4,10 @@
 // when everything was written.
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -40,5 +43,10 @@ private:
 // A whole file in one go through AtomicFileWriter, keeping the permissions of the file it
 // replaces. False on any failure.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// The pieces one after another, with permissions `mode` less the umask. False with a reason in
+// `error`; any earlier file at `path` is then untouched.
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces,
+                         unsigned mode, std::string& error);
 
 }  // namespace platform

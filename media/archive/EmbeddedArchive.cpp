@@ -4,6 +4,7 @@
 
 #include "media/archive/Crc32.h"
 #include "media/archive/RarFormat.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -98,12 +99,12 @@ bool CArchiveFile::Open(const std::string& path, std::string& error)
 bool EmbedArchive(const std::string& programPath, const uint8_t* archive, size_t archiveSize,
                   const std::string& outputPath, std::string& error)
 {
-    CMappedFile program;
+    platform::MappedFile program;
     if (!program.Open(programPath, error)) {
         return false;
     }
     size_t kept = ProgramSizeWithoutArchive(program.Data(), program.Size());
     std::vector<uint8_t> trailer = MakeEmbeddedTrailer(kept, archiveSize);
-    return WriteFilePieces(outputPath, {{program.Data(), kept}, {archive, archiveSize}, {trailer.data(), trailer.size()}},
-                           0755, error);
+    return platform::WriteFileAtomically(outputPath, {{program.Data(), kept}, {archive, archiveSize}, trailer}, 0755,
+                                         error);
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "media/archive/MappedFile.h"
+#include "platform/MappedFile.h"
 
 constexpr uint32_t kMediaDataResource = 455;
 constexpr size_t kEmbeddedTrailerSize = 32;
@@ -50,7 +50,7 @@ public:
     bool InProgram() const { return inProgram_; }
 
 private:
-    CMappedFile file_;
+    platform::MappedFile file_;
     size_t offset_ = 0;
     size_t size_ = 0;
     bool inProgram_ = false;

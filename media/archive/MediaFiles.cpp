@@ -1,7 +1,6 @@
 #include "media/archive/MediaFiles.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,61 +11,51 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "app/CLog.h"
 #include "media/archive/IniFile.h"
 #include "media/archive/RarFormat.h"
+#include "platform/MappedFile.h"
 #include "platform/Paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct MappedFile {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-    const uint8_t* data = nullptr;
-};
-
 std::mutex g_mappingMutex;
 // The mapping in use per path. A file that changed is mapped again; the old mapping is never
 // released, because handles given out earlier may still point into it.
-std::map<std::string, MappedFile> g_mappings;
+std::map<std::string, std::unique_ptr<platform::MappedFile>> g_mappings;
+std::vector<std::unique_ptr<platform::MappedFile>> g_replacedMappings;
 std::string g_resourceFile;
 
-bool SameFile(const MappedFile& m, const struct stat& st)
+// The whole file, mapped read-only; null when it is missing, empty, not a regular file or
+// unreadable. It stays mapped for the rest of the run.
+const platform::MappedFile* MapFile(const std::string& path)
 {
-    return m.device == st.st_dev && m.inode == st.st_ino && m.size == st.st_size &&
-           m.modified.tv_sec == st.st_mtim.tv_sec && m.modified.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-// The whole file, mapped read-only; null data when it is missing, empty or unreadable.
-MappedFile MapFile(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        return {};
+    std::optional<platform::FileStamp> stamp = platform::StampOf(path);
+    if (!stamp || stamp->size <= 0) {
+        return nullptr;
     }
     std::lock_guard<std::mutex> lock(g_mappingMutex);
-    auto found = g_mappings.find(path);
-    if (found != g_mappings.end() && SameFile(found->second, st)) {
-        return found->second;
+    std::unique_ptr<platform::MappedFile>& slot = g_mappings[path];
+    if (slot && slot->Stamp() == *stamp) {
+        return slot.get();
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
+    auto mapped = std::make_unique<platform::MappedFile>();
+    std::string error;
+    if (!mapped->Open(path, error) || mapped->Size() == 0) {
+        return nullptr;
     }
-    void* data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (data == MAP_FAILED) {
-        return {};
+    if (slot) {
+        g_replacedMappings.push_back(std::move(slot));
     }
-    MappedFile mapped{st.st_dev, st.st_ino, st.st_size, st.st_mtim, static_cast<const uint8_t*>(data)};
-    g_mappings[path] = mapped;
-    return mapped;
+    slot = std::move(mapped);
+    return slot.get();
 }
 
 bool IsRarArchive(const uint8_t* data, size_t size)
@@ -137,21 +126,21 @@ bool LoadArchiveResource(TArchiveHandle& handle, uint32_t id)
         source = g_resourceFile;
     }
     const bool ownProgram = source.empty();
-    MappedFile file = MapFile(ownProgram ? "/proc/self/exe" : platform::ResolvePath(source));
-    if (file.data) {
+    const platform::MappedFile* file = MapFile(ownProgram ? "/proc/self/exe" : platform::ResolvePath(source));
+    if (file) {
         TEmbeddedArchive found;
-        if (FindEmbeddedArchive(file.data, size_t(file.size), found) && found.id == id) {
-            return SetHandle(handle, file.data + found.offset, found.size);
+        if (FindEmbeddedArchive(file->Data(), file->Size(), found) && found.id == id) {
+            return SetHandle(handle, file->Data() + found.offset, found.size);
         }
-        if (!ownProgram && IsRarArchive(file.data, size_t(file.size))) {
-            return SetHandle(handle, file.data, uint64_t(file.size));
+        if (!ownProgram && IsRarArchive(file->Data(), file->Size())) {
+            return SetHandle(handle, file->Data(), file->Size());
         }
     }
     if (ownProgram && id == kMediaDataResource) {
         std::string folder = ProgramFolder();
-        MappedFile beside = MapFile(platform::ResolvePath(folder + "/Data.rar"));
-        if (beside.data && IsRarArchive(beside.data, size_t(beside.size))) {
-            return SetHandle(handle, beside.data, uint64_t(beside.size));
+        const platform::MappedFile* beside = MapFile(platform::ResolvePath(folder + "/Data.rar"));
+        if (beside && IsRarArchive(beside->Data(), beside->Size())) {
+            return SetHandle(handle, beside->Data(), beside->Size());
         }
     }
     return false;

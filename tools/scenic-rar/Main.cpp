@@ -13,10 +13,11 @@
 
 #include "SafeExtract.h"
 #include "media/archive/EmbeddedArchive.h"
-#include "media/archive/MappedFile.h"
 #include "media/archive/RarArchive.h"
 #include "media/archive/RarFormat.h"
 #include "media/archive/RarWriter.h"
+#include "platform/AtomicFile.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ int Embed(const std::string& program, const std::string& archivePath, const std:
 
 int ExtractEmbedded(const std::string& program, const std::string& folder)
 {
-    CMappedFile file;
+    platform::MappedFile file;
     std::string error;
     if (!file.Open(program, error)) {
         Error(error);
@@ -364,7 +365,7 @@ int ExtractEmbedded(const std::string& program, const std::string& folder)
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string target = folder + "/Data.rar";
-    if (!WriteFilePieces(target, {{file.Data() + found.offset, size_t(found.size)}}, 0666, error)) {
+    if (!platform::WriteFileAtomically(target, {{file.Data() + found.offset, size_t(found.size)}}, 0666, error)) {
         Error(error);
         return kFailed;
     }

@@ -8,6 +8,7 @@
 #include "TempWorkingDirectory.h"
 #include "media/archive/EmbeddedArchive.h"
 #include "media/archive/RarWriter.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -99,9 +100,9 @@ TEST(EmbeddedArchive, WritingPiecesKeepsTheOldFileOnFailure)
     folder.Write("old.bin", "old");
     const std::vector<uint8_t> a = Bytes("new "), b = Bytes("bytes");
     std::string error;
-    ASSERT_TRUE(WriteFilePieces("old.bin", {{a.data(), a.size()}, {b.data(), b.size()}}, 0644, error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically("old.bin", {a, b}, 0644, error)) << error;
     EXPECT_EQ(folder.Read("old.bin"), "new bytes");
-    EXPECT_FALSE(WriteFilePieces("no/such/folder/x.bin", {{a.data(), a.size()}}, 0644, error));
+    EXPECT_FALSE(platform::WriteFileAtomically("no/such/folder/x.bin", {a}, 0644, error));
     EXPECT_NE(error.find("no/such/folder"), std::string::npos) << error;
 }
 

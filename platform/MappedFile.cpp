@@ -1,4 +1,4 @@
-#include "media/archive/MappedFile.h"
+#include "platform/MappedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,12 +8,22 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
-CMappedFile::~CMappedFile() { Close(); }
+namespace platform {
 
-void CMappedFile::Close()
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+MappedFile::~MappedFile() { Close(); }
+
+void MappedFile::Close()
 {
     if (mapped_) {
         ::munmap(const_cast<uint8_t*>(data_), size_);
@@ -21,13 +31,14 @@ void CMappedFile::Close()
     data_ = nullptr;
     size_ = 0;
     mapped_ = false;
+    stamp_ = FileStamp{};
     copy_.clear();
 }
 
-bool CMappedFile::Open(const std::string& path, std::string& error)
+bool MappedFile::Open(const std::string& path, std::string& error)
 {
     Close();
-    int fd = ::open(platform::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "cannot open \"" + path + "\": " + std::strerror(errno);
         return false;
@@ -40,6 +51,7 @@ bool CMappedFile::Open(const std::string& path, std::string& error)
             data_ = static_cast<const uint8_t*>(p);
             size_ = size_t(st.st_size);
             mapped_ = true;
+            stamp_ = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
             return true;
         }
     }
@@ -62,16 +74,4 @@ bool CMappedFile::Open(const std::string& path, std::string& error)
     return true;
 }
 
-bool WriteFilePieces(const std::string& path, std::initializer_list<TBytePiece> pieces, mode_t mode,
-                     std::string& error)
-{
-    platform::AtomicFileWriter writer(path);
-    for (auto [data, size] : pieces) {
-        writer.Write(data, size);
-    }
-    if (!writer.Commit(unsigned(mode))) {
-        error = writer.Error();
-        return false;
-    }
-    return true;
-}
+}  // namespace platform
