@@ -19,6 +19,7 @@
 #include "app/CLog.h"
 #include "media/archive/IniFile.h"
 #include "media/archive/RarFormat.h"
+#include "platform/AtomicFile.h"
 #include "platform/MappedFile.h"
 #include "platform/Paths.h"
 
@@ -193,12 +194,8 @@ std::string ExtractToTempFile(const std::string& name, const std::string& prefix
         g_Log.Write("Cannot create a temporary file for \"%s\": %s", name.c_str(), std::strerror(errno));
         return {};
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.Data(), 1, bytes.Size(), f) == bytes.Size();
-    if (f) {
-        ok = std::fclose(f) == 0 && ok;
-    }
-    if (!ok) {
+    std::string error;
+    if (!platform::WriteFileAtomically(path, {{bytes.Data(), bytes.Size()}}, 0600, error)) {
         g_Log.Write("Cannot write the temporary file \"%s\"", path.c_str());
         ::unlink(path.c_str());
         return {};
