@@ -626,6 +626,33 @@ void TEMDMesh::BindMaterial(int material)
     lastMaterial_ = material;
 }
 
+void TEMDMesh::SetTranslucentBlend()
+{
+    g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, DWORD(alphaRef));
+    g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void TEMDMesh::DrawGroups(GroupPass pass)
+{
+    for (const TEmdObject& object : objects_) {
+        if (object.vertices.empty() || object.gpuVertices.empty()) {
+            continue;
+        }
+        g_BufferManager.BindVertices(0, object.vertexBuffer);
+        for (const TEmdFaceGroup& group : object.groups) {
+            const bool wanted = pass == GroupPass::All || group.secondPass == (pass == GroupPass::Second);
+            if (group.faceCount < 1 || !wanted) {
+                continue;
+            }
+            BindMaterial(group.material);
+            g_BufferManager.BindIndices(group.indexBuffer);
+            g_VideoDevice.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(object.gpuVertices.size()), 0,
+                                               uint32_t(group.faceCount));
+        }
+    }
+}
+
 void TEMDMesh::Draw()
 {
     bindCount_ = 0;
@@ -634,61 +661,40 @@ void TEMDMesh::Draw()
     g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, 20);
     g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
     lastMaterial_ = kNothingBound;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0) {
-            if (blend) {
-                g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-            }
-            if (translucent) {
-                g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, DWORD(alphaRef));
-                g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-                g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            }
-        } else if (blend) {
-            g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-            g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-            if (translucent) {
-                g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, DWORD(alphaRef));
-                g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-                g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            }
-        } else {
-            g_VideoDevice.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            g_VideoDevice.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-            g_VideoDevice.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-            g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-            g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-            g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, DWORD(alphaRef));
-            g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-            g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        }
-        bool second = pass == 1;
-        for (const TEmdObject& object : objects_) {
-            if (object.vertices.empty() || object.gpuVertices.empty()) {
-                continue;
-            }
-            g_BufferManager.BindVertices(0, object.vertexBuffer);
-            for (const TEmdFaceGroup& group : object.groups) {
-                if (group.faceCount < 1 || group.secondPass != second) {
-                    continue;
-                }
-                BindMaterial(group.material);
-                g_BufferManager.BindIndices(group.indexBuffer);
-                g_VideoDevice.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(object.gpuVertices.size()), 0,
-                                                   uint32_t(group.faceCount));
-            }
-        }
-        if (pass == 0) {
-            if (blend) {
-                g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-            }
-            g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        } else {
-            g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 0);
-            g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-            g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-        }
+
+    // First pass: the groups drawn before the translucent ones.
+    if (blend) {
+        g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     }
+    if (translucent) {
+        SetTranslucentBlend();
+    }
+    DrawGroups(GroupPass::First);
+    if (blend) {
+        g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    }
+    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+
+    // Second pass: blended over what the first one drew.
+    if (blend) {
+        g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        if (translucent) {
+            SetTranslucentBlend();
+        }
+    } else {
+        g_VideoDevice.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        g_VideoDevice.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        g_VideoDevice.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        SetTranslucentBlend();
+    }
+    DrawGroups(GroupPass::Second);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+
     g_VideoDevice.SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
     g_VideoDevice.SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
     g_VideoDevice.SetWorld(saved);

@@ -159,6 +159,11 @@ private:
     void ComputeBoxes();
     void UpdatePivot();
     void BindMaterial(int material);
+    // Draws the face groups of every object that belong to `pass`, each with its material.
+    enum class GroupPass { First, Second, All };
+    void DrawGroups(GroupPass pass);
+    // Source-alpha blending over the target, alpha tested against the mesh's reference.
+    void SetTranslucentBlend();
     void WriteGpuVertices(TEmdObject& object, const std::vector<Vec3>* positions);
     // "Bones" of the effect from the palette (the effect path).
     void SetEffectBones(const TEffectHandle& effect);

@@ -16,21 +16,7 @@ void TEMDMesh::DrawEffect(const TEffectHandle& effect, std::string& technique)
     while (g_EffectManager.NextPass(effect)) {
         g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, DWORD(alphaRef));
         lastMaterial_ = kNothingBound;
-        for (const TEmdObject& object : objects_) {
-            if (object.vertices.empty() || object.gpuVertices.empty()) {
-                continue;
-            }
-            g_BufferManager.BindVertices(0, object.vertexBuffer);
-            for (const TEmdFaceGroup& group : object.groups) {
-                if (group.faceCount < 1) {
-                    continue;
-                }
-                BindMaterial(group.material);
-                g_BufferManager.BindIndices(group.indexBuffer);
-                g_VideoDevice.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(object.gpuVertices.size()), 0,
-                                                   uint32_t(group.faceCount));
-            }
-        }
+        DrawGroups(GroupPass::All);
         g_EffectManager.EndPass(effect);
     }
     g_EffectManager.End(effect);
