@@ -27,6 +27,7 @@
 #include "anim/TAnimClipWriter.h"
 #include "media/mesh/TEMDMesh.h"
 #include "media/mesh/TEMDWriter.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "tools/scenic-emd/ObjectSplitter.h"
 
@@ -214,32 +215,28 @@ std::string SafeName(std::string name)
     return name;
 }
 
-int Convert(const std::string& input, const std::string& output)
+// Where the converted files go: beside the output mesh, named after it.
+struct OutputPlace {
+    std::string stem;
+    std::filesystem::path folder;
+};
+
+bool WriteBeside(const OutputPlace& place, const std::string& name, const void* data, size_t size)
 {
-    Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, kMaxWeights);
-    const aiScene* scene = importer.ReadFile(
-        input, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded |
-                   aiProcess_GenSmoothNormals | aiProcess_SortByPType);
-    if (!scene || !scene->mRootNode) {
-        std::fprintf(stderr, "scenic-emd: cannot read %s: %s\n", input.c_str(), importer.GetErrorString());
-        return 1;
+    std::string error;
+    if (!platform::WriteFileAtomically((place.folder / name).string(), {{static_cast<const uint8_t*>(data), size}},
+                                       0666, error)) {
+        std::fprintf(stderr, "scenic-emd: cannot write %s\n", name.c_str());
+        return false;
     }
-    Converter conv;
-    conv.scene = scene;
-    conv.CollectNodes(scene->mRootNode, -1, aiMatrix4x4());
-    // The effects skin with one palette of at most 55 bones that is set once for the whole mesh,
-    // so cutting the objects apart by the bones they use cannot help: such a model is refused.
-    if (int(conv.bones.size()) > kMaxBones) {
-        std::fprintf(stderr,
-                     "scenic-emd: %s has %zu nodes and every node becomes a bone, but a mesh may have at most %d "
-                     "bones (the effects' \"Bones\" palette, set once for the whole mesh, so splitting the "
-                     "objects cannot help). Refused: reduce the model to %d nodes or fewer.\n",
-                     input.c_str(), conv.bones.size(), kMaxBones, kMaxBones);
-        return 1;
-    }
-    for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {
-        const aiMesh* mesh = scene->mMeshes[mi];
+    return true;
+}
+
+// The skins' inverse bind matrices, by the bone they name.
+void ReadSkins(Converter& conv)
+{
+    for (unsigned mi = 0; mi < conv.scene->mNumMeshes; ++mi) {
+        const aiMesh* mesh = conv.scene->mMeshes[mi];
         for (unsigned b = 0; b < mesh->mNumBones; ++b) {
             auto found = conv.boneByName.find(mesh->mBones[b]->mName.C_Str());
             if (found != conv.boneByName.end()) {
@@ -247,14 +244,12 @@ int Convert(const std::string& input, const std::string& output)
             }
         }
     }
+}
 
-    const std::filesystem::path outPath(output);
-    const std::string stem = outPath.stem().string();
-    const std::filesystem::path folder = outPath.has_parent_path() ? outPath.parent_path() : ".";
-
-    TEmdFile file;
-    file.version = 0x0306;
-    // Materials, with embedded pictures written out beside the mesh.
+// Materials, with embedded pictures written out beside the mesh.
+bool ConvertMaterials(Converter& conv, const OutputPlace& place, TEmdFile& file)
+{
+    const aiScene* scene = conv.scene;
     for (unsigned i = 0; i < scene->mNumMaterials; ++i) {
         TEmdFileMaterial material;
         aiString texture;
@@ -263,15 +258,9 @@ int Convert(const std::string& input, const std::string& output)
             if (const aiTexture* embedded = scene->GetEmbeddedTexture(texture.C_Str())) {
                 if (embedded->mHeight == 0) {
                     std::string hint = embedded->achFormatHint[0] ? embedded->achFormatHint : "png";
-                    name = stem + "_" + std::to_string(i) + "." + hint;
-                    FILE* out = std::fopen((folder / name).string().c_str(), "wb");
-                    bool ok = out && std::fwrite(embedded->pcData, 1, embedded->mWidth, out) == embedded->mWidth;
-                    if (out) {
-                        ok = std::fclose(out) == 0 && ok;
-                    }
-                    if (!ok) {
-                        std::fprintf(stderr, "scenic-emd: cannot write %s\n", name.c_str());
-                        return 1;
+                    name = place.stem + "_" + std::to_string(i) + "." + hint;
+                    if (!WriteBeside(place, name, embedded->pcData, embedded->mWidth)) {
+                        return false;
                     }
                 } else {
                     conv.notes.push_back("material " + std::to_string(i) + ": an uncompressed embedded picture was dropped");
@@ -286,6 +275,11 @@ int Convert(const std::string& input, const std::string& output)
         }
         file.materials.push_back(material);
     }
+    return true;
+}
+
+void ConvertBones(Converter& conv, TEmdFile& file)
+{
     for (size_t b = 0; b < conv.bones.size(); ++b) {
         TEmdFileBone bone;
         bone.name = conv.bones[b].node->mName.C_Str();
@@ -296,101 +290,97 @@ int Convert(const std::string& input, const std::string& output)
         conv.Split(conv.Bind(int(b)), bone.rotation, bone.translation);
         file.bones.push_back(bone);
     }
-    int trimmedWeights = 0;
-    const ObjectSplitter splitter(kMaxObjectVertices);
-    for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {
-        const aiMesh* mesh = scene->mMeshes[mi];
-        if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
-            conv.notes.push_back(std::string("mesh \"") + mesh->mName.C_Str() + "\": no triangles, left out");
+}
+
+// One mesh of the scene as one object (split when it has too many vertices); a vertex with
+// more than four weights keeps the four largest and counts in `trimmedWeights`.
+void ConvertMesh(Converter& conv, unsigned mi, const ObjectSplitter& splitter, TEmdFile& file, int& trimmedWeights)
+{
+    const aiMesh* mesh = conv.scene->mMeshes[mi];
+    if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
+        conv.notes.push_back(std::string("mesh \"") + mesh->mName.C_Str() + "\": no triangles, left out");
+        return;
+    }
+    TEmdFileObject object;
+    object.name = mesh->mName.length ? mesh->mName.C_Str() : "Object" + std::to_string(mi);
+    // A rigid mesh hangs on the bone of its node, its vertices taken to the model's space.
+    const int node = conv.MeshNode(mi);
+    const aiMatrix4x4 place = mesh->mNumBones ? aiMatrix4x4() : conv.bones[size_t(node)].restGlobal;
+    aiMatrix3x3 turn(place);
+    std::vector<std::vector<std::pair<int32_t, float>>> weights(mesh->mNumVertices);
+    for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+        const aiBone* bone = mesh->mBones[b];
+        int index = conv.boneByName.count(bone->mName.C_Str()) ? conv.boneByName[bone->mName.C_Str()] : 0;
+        for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+            if (bone->mWeights[w].mVertexId < mesh->mNumVertices && bone->mWeights[w].mWeight > 0.0f) {
+                weights[bone->mWeights[w].mVertexId].push_back({index, bone->mWeights[w].mWeight});
+            }
+        }
+    }
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+        TEmdVertex vertex;
+        aiVector3D p = place * mesh->mVertices[v];
+        vertex.position = Vec3{p.x, p.y, p.z};
+        aiVector3D n = mesh->mNormals ? turn * mesh->mNormals[v] : aiVector3D(0, 1, 0);
+        n.Normalize();
+        vertex.normals = {Vec3{n.x, n.y, n.z}};
+        for (int channel = 0; channel < 2 && mesh->mTextureCoords[channel]; ++channel) {
+            const aiVector3D& uv = mesh->mTextureCoords[channel][v];
+            vertex.uvs.push_back({Vec2{uv.x, uv.y}});
+        }
+        auto& w = weights[v];
+        if (w.empty()) {
+            w.push_back({node, 1.0f});
+        }
+        // The largest first; beyond four they cannot be drawn, the rest is renormalised.
+        std::sort(w.begin(), w.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (w.size() > size_t(kMaxWeights)) {
+            ++trimmedWeights;
+            w.resize(kMaxWeights);
+        }
+        float sum = 0.0f;
+        for (const auto& pair : w) {
+            sum += pair.second;
+        }
+        for (auto& pair : w) {
+            pair.second /= sum;
+        }
+        vertex.weights = w;
+        object.vertices.push_back(vertex);
+    }
+    TEmdFileGroup group;
+    group.material = int32_t(mesh->mMaterialIndex) < int32_t(file.materials.size()) ? int32_t(mesh->mMaterialIndex) : -1;
+    const int channels = int(object.vertices.empty() ? 0 : object.vertices[0].uvs.size());
+    group.uvIndices.resize(size_t(channels));
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+        const aiFace& face = mesh->mFaces[f];
+        if (face.mNumIndices != 3) {
             continue;
         }
-        TEmdFileObject object;
-        object.name = mesh->mName.length ? mesh->mName.C_Str() : "Object" + std::to_string(mi);
-        // A rigid mesh hangs on the bone of its node, its vertices taken to the model's space.
-        const int node = conv.MeshNode(mi);
-        const aiMatrix4x4 place = mesh->mNumBones ? aiMatrix4x4() : conv.bones[size_t(node)].restGlobal;
-        aiMatrix3x3 turn(place);
-        std::vector<std::vector<std::pair<int32_t, float>>> weights(mesh->mNumVertices);
-        for (unsigned b = 0; b < mesh->mNumBones; ++b) {
-            const aiBone* bone = mesh->mBones[b];
-            int index = conv.boneByName.count(bone->mName.C_Str()) ? conv.boneByName[bone->mName.C_Str()] : 0;
-            for (unsigned w = 0; w < bone->mNumWeights; ++w) {
-                if (bone->mWeights[w].mVertexId < mesh->mNumVertices && bone->mWeights[w].mWeight > 0.0f) {
-                    weights[bone->mWeights[w].mVertexId].push_back({index, bone->mWeights[w].mWeight});
-                }
+        for (unsigned k = 0; k < 3; ++k) {
+            group.vertexIndices.push_back(int32_t(face.mIndices[k]));
+            group.normalIndices.push_back(0);
+            for (int c = 0; c < channels; ++c) {
+                group.uvIndices[size_t(c)].push_back(0);
             }
         }
-        for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
-            TEmdVertex vertex;
-            aiVector3D p = place * mesh->mVertices[v];
-            vertex.position = Vec3{p.x, p.y, p.z};
-            aiVector3D n = mesh->mNormals ? turn * mesh->mNormals[v] : aiVector3D(0, 1, 0);
-            n.Normalize();
-            vertex.normals = {Vec3{n.x, n.y, n.z}};
-            for (int channel = 0; channel < 2 && mesh->mTextureCoords[channel]; ++channel) {
-                const aiVector3D& uv = mesh->mTextureCoords[channel][v];
-                vertex.uvs.push_back({Vec2{uv.x, uv.y}});
-            }
-            auto& w = weights[v];
-            if (w.empty()) {
-                w.push_back({node, 1.0f});
-            }
-            // The largest first; beyond four they cannot be drawn, the rest is renormalised.
-            std::sort(w.begin(), w.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-            if (w.size() > size_t(kMaxWeights)) {
-                ++trimmedWeights;
-                w.resize(kMaxWeights);
-            }
-            float sum = 0.0f;
-            for (const auto& pair : w) {
-                sum += pair.second;
-            }
-            for (auto& pair : w) {
-                pair.second /= sum;
-            }
-            vertex.weights = w;
-            object.vertices.push_back(vertex);
-        }
-        TEmdFileGroup group;
-        group.material = int32_t(mesh->mMaterialIndex) < int32_t(file.materials.size()) ? int32_t(mesh->mMaterialIndex) : -1;
-        const int channels = int(object.vertices.empty() ? 0 : object.vertices[0].uvs.size());
-        group.uvIndices.resize(size_t(channels));
-        for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-            const aiFace& face = mesh->mFaces[f];
-            if (face.mNumIndices != 3) {
-                continue;
-            }
-            for (unsigned k = 0; k < 3; ++k) {
-                group.vertexIndices.push_back(int32_t(face.mIndices[k]));
-                group.normalIndices.push_back(0);
-                for (int c = 0; c < channels; ++c) {
-                    group.uvIndices[size_t(c)].push_back(0);
-                }
-            }
-        }
-        object.groups.push_back(group);
-        std::vector<TEmdFileObject> pieces = splitter.Split(object);
-        if (pieces.size() > 1) {
-            conv.notes.push_back("mesh \"" + object.name + "\" needs " +
-                                 std::to_string(ObjectSplitter::GpuVertexCount(object)) + " GPU vertices, more than " +
-                                 std::to_string(kMaxObjectVertices) + " per object: split into " +
-                                 std::to_string(pieces.size()) + " objects");
-        }
-        file.objects.insert(file.objects.end(), pieces.begin(), pieces.end());
     }
-    if (trimmedWeights > 0) {
-        conv.notes.push_back(std::to_string(trimmedWeights) +
-                             " vertices had more than four weights: the four largest were kept");
+    object.groups.push_back(group);
+    std::vector<TEmdFileObject> pieces = splitter.Split(object);
+    if (pieces.size() > 1) {
+        conv.notes.push_back("mesh \"" + object.name + "\" needs " +
+                             std::to_string(ObjectSplitter::GpuVertexCount(object)) + " GPU vertices, more than " +
+                             std::to_string(kMaxObjectVertices) + " per object: split into " +
+                             std::to_string(pieces.size()) + " objects");
     }
-    if (!WriteEmdFile(file, output)) {
-        std::fprintf(stderr, "scenic-emd: cannot write %s\n", output.c_str());
-        return 1;
-    }
-    std::printf("wrote %s: %zu materials, %zu bones, %zu objects\n", output.c_str(), file.materials.size(),
-                file.bones.size(), file.objects.size());
+    file.objects.insert(file.objects.end(), pieces.begin(), pieces.end());
+}
 
-    // One skeletal clip per animation: every bone's model-space transform at each key time.
-    std::vector<std::string> clips;
+// One skeletal clip per animation: every bone's model-space transform at each key time. The
+// clips' file names go to `clips`; false when one cannot be written.
+bool WriteClips(Converter& conv, const TEmdFile& file, const OutputPlace& place, std::vector<std::string>& clips)
+{
+    const aiScene* scene = conv.scene;
     for (unsigned ai = 0; ai < scene->mNumAnimations; ++ai) {
         const aiAnimation* animation = scene->mAnimations[ai];
         const double ticksPerSecond = animation->mTicksPerSecond > 0.0 ? animation->mTicksPerSecond : 25.0;
@@ -434,43 +424,100 @@ int Convert(const std::string& input, const std::string& output)
             esa[b].link = file.bones[b].parent;
         }
         std::string name = animation->mName.length ? SafeName(animation->mName.C_Str()) : std::to_string(ai);
-        std::string clip = stem + "_" + name + ".esa";
-        if (!WriteBytesFile(WriteEsa((keys - 1) * kFrameTime, kFrameTime, esa), (folder / clip).string())) {
+        std::string clip = place.stem + "_" + name + ".esa";
+        if (!WriteBytesFile(WriteEsa((keys - 1) * kFrameTime, kFrameTime, esa), (place.folder / clip).string())) {
             std::fprintf(stderr, "scenic-emd: cannot write %s\n", clip.c_str());
-            return 1;
+            return false;
         }
         clips.push_back(clip);
         std::printf("wrote %s: %d ms, %d keys per bone\n", clip.c_str(), (keys - 1) * kFrameTime, keys);
+    }
+    return true;
+}
+
+// The starter animation project: one node that loops the first clip.
+bool WriteStarterProject(const OutputPlace& place, const std::vector<std::string>& clips)
+{
+    auto val = [](const std::string& element, const std::string& value) {
+        return "<" + element + " val=\"" + value + "\" />\n";
+    };
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimGraph>\n" + val("StartNode", "Loop") +
+                       val("counter", "1") + "<AnimNode>\n" + val("Name", "Loop") + val("DefLink", "-1") +
+                       val("StartFrame", "0") + val("EndFrame", "0") + val("AnimSequence", "0") +
+                       val("Looped", "1") + val("LogicNode", "0") + val("RNDLinkMove", "0") + val("x", "0.500") +
+                       val("y", "0.500") + "</AnimNode>\n";
+    for (const std::string& clip : clips) {
+        text += "<AnimSequence>\n" + val("Name", clip) + val("Path", "\\Data\\Meshes\\") + "</AnimSequence>\n";
+    }
+    text += "</AnimGraph>\n";
+    const std::string project = place.stem + ".eap";
+    if (!WriteBeside(place, project, text.data(), text.size())) {
+        return false;
+    }
+    std::printf("wrote %s\n", project.c_str());
+    return true;
+}
+
+int Convert(const std::string& input, const std::string& output)
+{
+    Assimp::Importer importer;
+    importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, kMaxWeights);
+    const aiScene* scene = importer.ReadFile(
+        input, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded |
+                   aiProcess_GenSmoothNormals | aiProcess_SortByPType);
+    if (!scene || !scene->mRootNode) {
+        std::fprintf(stderr, "scenic-emd: cannot read %s: %s\n", input.c_str(), importer.GetErrorString());
+        return 1;
+    }
+    Converter conv;
+    conv.scene = scene;
+    conv.CollectNodes(scene->mRootNode, -1, aiMatrix4x4());
+    // The effects skin with one palette of at most 55 bones that is set once for the whole mesh,
+    // so cutting the objects apart by the bones they use cannot help: such a model is refused.
+    if (int(conv.bones.size()) > kMaxBones) {
+        std::fprintf(stderr,
+                     "scenic-emd: %s has %zu nodes and every node becomes a bone, but a mesh may have at most %d "
+                     "bones (the effects' \"Bones\" palette, set once for the whole mesh, so splitting the "
+                     "objects cannot help). Refused: reduce the model to %d nodes or fewer.\n",
+                     input.c_str(), conv.bones.size(), kMaxBones, kMaxBones);
+        return 1;
+    }
+    ReadSkins(conv);
+
+    const std::filesystem::path outPath(output);
+    const OutputPlace place{outPath.stem().string(), outPath.has_parent_path() ? outPath.parent_path() : "."};
+    TEmdFile file;
+    file.version = 0x0306;
+    if (!ConvertMaterials(conv, place, file)) {
+        return 1;
+    }
+    ConvertBones(conv, file);
+    int trimmedWeights = 0;
+    const ObjectSplitter splitter(kMaxObjectVertices);
+    for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {
+        ConvertMesh(conv, mi, splitter, file, trimmedWeights);
+    }
+    if (trimmedWeights > 0) {
+        conv.notes.push_back(std::to_string(trimmedWeights) +
+                             " vertices had more than four weights: the four largest were kept");
+    }
+    if (!WriteEmdFile(file, output)) {
+        std::fprintf(stderr, "scenic-emd: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    std::printf("wrote %s: %zu materials, %zu bones, %zu objects\n", output.c_str(), file.materials.size(),
+                file.bones.size(), file.objects.size());
+
+    std::vector<std::string> clips;
+    if (!WriteClips(conv, file, place, clips)) {
+        return 1;
     }
     if (conv.scaleDropped > 0) {
         conv.notes.push_back(std::to_string(conv.scaleDropped) +
                              " bone transforms carried a scale, which bind poses and clips do not keep");
     }
-    if (!clips.empty()) {
-        // The starter project: one node that loops the first clip.
-        auto val = [](const std::string& element, const std::string& value) {
-            return "<" + element + " val=\"" + value + "\" />\n";
-        };
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimGraph>\n" + val("StartNode", "Loop") +
-                           val("counter", "1") + "<AnimNode>\n" + val("Name", "Loop") + val("DefLink", "-1") +
-                           val("StartFrame", "0") + val("EndFrame", "0") + val("AnimSequence", "0") +
-                           val("Looped", "1") + val("LogicNode", "0") + val("RNDLinkMove", "0") +
-                           val("x", "0.500") + val("y", "0.500") + "</AnimNode>\n";
-        for (const std::string& clip : clips) {
-            text += "<AnimSequence>\n" + val("Name", clip) + val("Path", "\\Data\\Meshes\\") + "</AnimSequence>\n";
-        }
-        text += "</AnimGraph>\n";
-        const std::string project = stem + ".eap";
-        FILE* out = std::fopen((folder / project).string().c_str(), "wb");
-        bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (out) {
-            ok = std::fclose(out) == 0 && ok;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "scenic-emd: cannot write %s\n", project.c_str());
-            return 1;
-        }
-        std::printf("wrote %s\n", project.c_str());
+    if (!clips.empty() && !WriteStarterProject(place, clips)) {
+        return 1;
     }
     for (const std::string& note : conv.notes) {
         std::printf("note: %s\n", note.c_str());
