@@ -20,7 +20,7 @@ check_window() {
     unset CI
     "$0" &
     pid=$!
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do  # up to 30 s: a loaded machine starts it slowly
       id=$(xdotool search --name "^Morvel$" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
       sleep 0.1
     done
