@@ -15,7 +15,9 @@ check_window() {
   local fullscreen=$1 expected=$2
   printf 'FullScreen=%s\nWidth=800\nHeigth=600\nBitCount=32\nZBuffer_Depth=24\nMultiSampleType=0\nBrightness=100\n' \
     "$fullscreen" > video.ini
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  # A server number of its own to start from: runs started together by a parallel test run
+  # would otherwise race for the same free number.
+  xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -c '
     set -m
     unset CI
     "$0" &

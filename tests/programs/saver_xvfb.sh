@@ -27,7 +27,8 @@ case "$case" in
   mouse_moves_off) store 1 ;;
 esac
 
-xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+# A server number of its own to start from: parallel runs would race for the same free number.
+xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 640x480x24" bash -c '
 set -euo pipefail
 fail() { echo "FAIL: $*"; [ -f Saver_Log.txt ] && sed "s/^/  log: /" Saver_Log.txt; exit 1; }
 running() { kill -0 "$1" 2>/dev/null; }

@@ -88,7 +88,9 @@ int RunDialogScript(const std::string& actions, int expectedResult)
     unsetenv("SDL_VIDEODRIVER");
     const std::string scriptFile = std::string(::testing::TempDir()) + "saver-dialog-smoke.sh";
     std::ofstream(scriptFile) << script << "\n";
-    const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' sh '" + scriptFile + "'";
+    // A server number of its own to start from: parallel runs would race for the same free one.
+    const std::string command = "timeout 120 xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1024x768x24' sh '" +
+                                scriptFile + "'";
     int status = std::system(command.c_str());
     if (status != 0) {
         std::ifstream file(log);
