@@ -83,10 +83,13 @@ int RunDialogScript(const std::string& actions, int expectedResult)
         setenv("SELF", self, 1);
     }
     setenv("SAVER_SMOKE_EXPECT", std::to_string(expectedResult).c_str(), 1);
-    std::string log = std::string(::testing::TempDir()) + "saver-dialog-smoke.log";
+    // Named after the test: the dialog tests run side by side in a parallel test run.
+    const std::string base = std::string(::testing::TempDir()) + "saver-dialog-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string log = base + ".log";
     setenv("LOG", log.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
-    const std::string scriptFile = std::string(::testing::TempDir()) + "saver-dialog-smoke.sh";
+    const std::string scriptFile = base + ".sh";
     std::ofstream(scriptFile) << script << "\n";
     // A server number of its own to start from: parallel runs would race for the same free one.
     const std::string command = "timeout 120 xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1024x768x24' sh '" +
@@ -190,7 +193,7 @@ TEST(SaverDialogFltk, TheWholeWindowIsPainted)
         GTEST_SKIP() << "xvfb-run, xdotool and xwd are needed";
     }
     TempConfigHome home;
-    const std::string dumpFile = std::string(::testing::TempDir()) + "saver-dialog.xwd";
+    const std::string dumpFile = std::string(::testing::TempDir()) + "saver-dialog-TheWholeWindowIsPainted.xwd";
     std::remove(dumpFile.c_str());
     ASSERT_EQ(RunDialogScript("xdotool windowmove --sync \"$win\" 200 150; sleep 0.5; xwd -silent -id \"$win\" >'" +
                                   dumpFile + "'; " + ClickCommand(417 + 30, 340 + 10),
