@@ -1,13 +1,8 @@
 #include "nodes/logic/SplineTrack.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "app/CVideoDevice.h"
 #include "math/Scalar.h"
-#include "scene/TEditCursor.h"
-#include "scene/TSceneElement.h"
-#include "scene/TSceneWriter.h"
 
 namespace {
 

@@ -1,14 +1,9 @@
 // The handles and the editor display of the track.
 #include "nodes/logic/SplineTrack.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "app/CVideoDevice.h"
-#include "math/Scalar.h"
-#include "scene/TEditCursor.h"
-#include "scene/TSceneElement.h"
-#include "scene/TSceneWriter.h"
 
 namespace {
 

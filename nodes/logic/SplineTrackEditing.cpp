@@ -1,14 +1,8 @@
 // Editing the track in the editor: points, loop, targets, picking and the gizmo.
 #include "nodes/logic/SplineTrack.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "app/CVideoDevice.h"
-#include "math/Scalar.h"
 #include "scene/TEditCursor.h"
-#include "scene/TSceneElement.h"
-#include "scene/TSceneWriter.h"
 
 // ---- editing -----------------------------------------------------------------------------
 

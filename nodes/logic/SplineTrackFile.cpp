@@ -1,12 +1,6 @@
 // The track in the scene file.
 #include "nodes/logic/SplineTrack.h"
 
-#include <cmath>
-#include <cstring>
-
-#include "app/CVideoDevice.h"
-#include "math/Scalar.h"
-#include "scene/TEditCursor.h"
 #include "scene/TSceneElement.h"
 #include "scene/TSceneWriter.h"
 
