@@ -695,6 +695,7 @@ std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentPa
         device->gamma_.red[size_t(i)] = device->gamma_.green[size_t(i)] = device->gamma_.blue[size_t(i)] = value;
     }
     SDL_GL_SetSwapInterval(platform::IsHeadlessVideo() ? 0 : 1);
+    d.finishEachFrame = platform::IsHeadlessVideo();
 
     HRESULT created = d.CreateBackBuffer(*device, parameters);
     if (Failed(created)) {
@@ -715,10 +716,6 @@ Device::~Device()
     }
     Impl& d = *impl_;
     d.MakeCurrent();
-    if (d.previousFrame) {
-        glDeleteSync(d.previousFrame);
-        d.previousFrame = nullptr;
-    }
     if (d.activeQuery) {
         glEndQuery(GL_SAMPLES_PASSED);
         d.activeQuery = nullptr;

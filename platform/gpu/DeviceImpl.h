@@ -143,11 +143,10 @@ struct Device::Impl {
     bool DrawUsesDepthOrStencil() const;
     void FlushPendingClear();
     PendingDepthClear windowPendingClear;
-    // At most one presented frame waits to be drawn: Present waits for the one before. Swaps
-    // pace frames on a display, but nothing does on an off-screen surface, where llvmpipe then
-    // keeps queueing work (and memory) for as long as frames come faster than it draws them.
-    void WaitForPreviousFrame();
-    GLsync previousFrame = nullptr;
+    // Swaps pace frames on a display, but nothing paces them on an off-screen surface, where
+    // llvmpipe keeps queueing work (and memory) for as long as frames come faster than it draws
+    // them: there Present waits until the frame is drawn.
+    bool finishEachFrame = false;
     bool backOnWindow = false;
     bool windowHasDepthStencil = false;
     bool lowerLeftOrigin = false;  // the clip origin GL has now

@@ -628,21 +628,13 @@ HRESULT Device::Present()
         d.DrawPresentPass(gamma_);
     }
     SDL_GL_SwapWindow(d.window);
-    d.WaitForPreviousFrame();
+    if (d.finishEachFrame) {
+        glFinish();
+    }
     ++swapCount_;
     // The window may have changed size.
     d.PlaceBackBuffer(gamma_);
     return D3D_OK;
-}
-
-void Device::Impl::WaitForPreviousFrame()
-{
-    if (previousFrame) {
-        constexpr GLuint64 kSecond = 1000000000;
-        glClientWaitSync(previousFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 5 * kSecond);
-        glDeleteSync(previousFrame);
-    }
-    previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool Device::BackBufferOnWindow() const { return impl_->backOnWindow; }
