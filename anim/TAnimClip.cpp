@@ -5,7 +5,7 @@
 #include "app/CLog.h"
 #include "platform/Paths.h"
 
-bool TAnimClip::Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size)
+bool TAnimClip::Load(const std::string& name, const std::string& path, std::optional<ByteSpan> image)
 {
     name_ = name;
     path_ = path;
@@ -16,11 +16,11 @@ bool TAnimClip::Load(const std::string& name, const std::string& path, const uin
             g_Log.Write("Animation clip %s%s not found", path.c_str(), name.c_str());
             return false;
         }
-        image = reinterpret_cast<const uint8_t*>(bytes.data());
-        size = bytes.size();
+        image = BytesOf(bytes);
     }
-    if (!LoadFromMemory(image, size)) {
-        g_Log.Write("Animation clip %s%s is not a valid %s file", path.c_str(), name.c_str(), FormatName());
+    if (Parsed<> parsed = LoadFromMemory(*image); !parsed) {
+        g_Log.Write("Animation clip %s%s is not a valid %s file: %s", path.c_str(), name.c_str(), FormatName(),
+                    parsed.Reason().c_str());
         return false;
     }
     return true;

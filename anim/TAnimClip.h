@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "math/Matrix.h"
 #include "math/Vector.h"
+#include "platform/Parsed.h"
 
 class TAnimClip {
 public:
@@ -18,11 +20,11 @@ public:
     virtual void SamplePosition(Vec3& out, float time, int object, int part) const = 0;
     virtual void SampleVertex(Vec3& out, float time, int object, int part, int vertex) const = 0;
     virtual int FindObject(const std::string& name) const = 0;
-    // `image` null: the file working directory + path + name is read. Otherwise the bytes are
-    // the file. False leaves the clip unloaded.
-    bool Load(const std::string& name, const std::string& path, const uint8_t* image, size_t size);
-    // Reads the clip from the bytes of a whole file; false leaves it empty.
-    virtual bool LoadFromMemory(const uint8_t* data, size_t size) = 0;
+    // Without `image` the file working directory + path + name is read; otherwise the bytes are
+    // the file. False, with the reason in the log, leaves the clip unloaded.
+    bool Load(const std::string& name, const std::string& path, std::optional<ByteSpan> image = std::nullopt);
+    // Reads the clip from the bytes of a whole file; a refusal leaves it empty.
+    virtual Parsed<> LoadFromMemory(ByteSpan bytes) = 0;
     virtual void AdjustTechnique(std::string& technique) const = 0;
 
     int Length() const { return length_; }

@@ -147,14 +147,13 @@ bool TAnimGraph::Load(const std::string& text)
         }
         std::string bytes;
         if (g_AnimGraphCache.ReadClip(path, name, bytes)) {
-            const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
             if (skeletal && bones_.empty()) {
-                LoadSkeleton(data, bytes.size());
+                LoadSkeleton(BytesOf(bytes));
             }
-            clip->Load(name, path, data, bytes.size());
+            clip->Load(name, path, BytesOf(bytes));
         } else {
             // Left unloaded: it samples as identity and keeps its place in the list.
-            clip->Load(name, path, reinterpret_cast<const uint8_t*>(""), 0);
+            clip->Load(name, path, ByteSpan{});
         }
         clips_.push_back(std::move(clip));
     }
@@ -168,12 +167,13 @@ bool TAnimGraph::Load(const std::string& text)
     return true;
 }
 
-void TAnimGraph::LoadSkeleton(const uint8_t* data, size_t size)
+void TAnimGraph::LoadSkeleton(ByteSpan bytes)
 {
-    std::vector<TESABoneHeader> headers;
-    if (!TESAAnimClip::ReadSkeleton(data, size, headers)) {
-        return;
+    Parsed<std::vector<TESABoneHeader>> read = TESAAnimClip::ReadSkeleton(bytes);
+    if (!read) {
+        return;  // the clip's own load says why
     }
+    std::vector<TESABoneHeader>& headers = *read;
     bones_.resize(headers.size());
     for (size_t i = 0; i < headers.size(); ++i) {
         bones_[i].name = std::move(headers[i].name);

@@ -106,7 +106,7 @@ private:
     void Clear();
     void SetNode(AnimNode* node, float blend);
     TAnimClip* ClipOf(const AnimNode* node) const;
-    void LoadSkeleton(const uint8_t* data, size_t size);
+    void LoadSkeleton(ByteSpan bytes);
 
     std::vector<AnimBone> bones_;
     std::vector<AnimListener> listeners_;

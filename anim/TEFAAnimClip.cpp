@@ -16,33 +16,34 @@ float KeyFraction(float time, int32_t from, int32_t to)
 
 }  // namespace
 
-bool TEFAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
+Parsed<> TEFAAnimClip::LoadFromMemory(ByteSpan bytes)
 {
     loaded_ = false;
     objects_.clear();
-    TByteReader in(data, size);
+    TByteReader in(bytes.data(), bytes.size());
     char magic[4] = {};
     uint16_t version = 0;
     in.Bytes(magic, 4);
     in.Get(version);
-    if (!in.Ok() || magic[0] != 'e' || magic[1] != 'f' || magic[2] != 'a' || magic[3] != 0 || version != kVersion) {
-        return false;
+    if (!in.Ok() || magic[0] != 'e' || magic[1] != 'f' || magic[2] != 'a' || magic[3] != 0) {
+        return Refuse("not an EFA file");
+    }
+    if (version != kVersion) {
+        return RefuseF("version %04X is not supported", unsigned(version));
     }
     int32_t objectCount = 0;
     in.Get(length_);
     in.Get(frameTime_);
     // An object record is at least a terminator and a part count.
     if (!in.Count(objectCount, 5)) {
-        return false;
+        return Refuse("the file ends inside its header");
     }
     objects_.resize(size_t(objectCount));
     for (TEFAObject& object : objects_) {
         int32_t partCount = 0;
         in.Text(object.name);
-        if (!in.Count(partCount, 8)) {
-            break;
-        }
-        object.parts.resize(size_t(partCount));
+        in.Count(partCount, 8);
+        object.parts.resize(size_t(in.Ok() ? partCount : 0));
         for (TEFAPart& part : object.parts) {
             int32_t frameCount = 0, vertexCount = 0;
             in.Get(frameCount);
@@ -60,15 +61,13 @@ bool TEFAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
             }
         }
         if (!in.Ok()) {
-            break;
+            std::string name = object.name;
+            objects_.clear();
+            return RefuseF("object %s is cut short", name.c_str());
         }
     }
-    if (!in.Ok()) {
-        objects_.clear();
-        return false;
-    }
     loaded_ = true;
-    return true;
+    return {};
 }
 
 const TEFAPart* TEFAAnimClip::Part(int object, int part) const

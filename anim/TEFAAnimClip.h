@@ -31,7 +31,7 @@ public:
     int FindObject(const std::string& name) const override;
     void AdjustTechnique(std::string& technique) const override;
 
-    bool LoadFromMemory(const uint8_t* data, size_t size) override;
+    Parsed<> LoadFromMemory(ByteSpan bytes) override;
     const std::vector<TEFAObject>& Objects() const { return objects_; }
 
 protected:

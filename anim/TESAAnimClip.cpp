@@ -8,20 +8,25 @@ namespace {
 constexpr size_t kPositionKeySize = 16;
 constexpr size_t kRotationKeySize = 20;
 
-bool ReadHeader(TByteReader& in, int32_t& length, int32_t& frameTime, int32_t& boneCount)
+Parsed<> ReadHeader(TByteReader& in, int32_t& length, int32_t& frameTime, int32_t& boneCount)
 {
     char magic[4] = {};
     uint16_t version = 0;
     in.Bytes(magic, 4);
     in.Get(version);
-    if (!in.Ok() || magic[0] != 'e' || magic[1] != 's' || magic[2] != 'a' || magic[3] != 0 ||
-        version != TESAAnimClip::kVersion) {
-        return false;
+    if (!in.Ok() || magic[0] != 'e' || magic[1] != 's' || magic[2] != 'a' || magic[3] != 0) {
+        return Refuse("not an ESA file");
+    }
+    if (version != TESAAnimClip::kVersion) {
+        return RefuseF("version %04X is not supported", unsigned(version));
     }
     in.Get(length);
     in.Get(frameTime);
     // A bone record is at least a terminator, a link and two counts.
-    return in.Count(boneCount, 13);
+    if (!in.Count(boneCount, 13)) {
+        return Refuse("the file ends inside its header");
+    }
+    return {};
 }
 
 // Where a sample falls between two keys; equal key times give the later key. Key times come
@@ -33,13 +38,13 @@ float Fraction(float time, int32_t from, int32_t to)
 
 }  // namespace
 
-bool TESAAnimClip::ReadSkeleton(const uint8_t* data, size_t size, std::vector<TESABoneHeader>& bones)
+Parsed<std::vector<TESABoneHeader>> TESAAnimClip::ReadSkeleton(ByteSpan bytes)
 {
-    bones.clear();
-    TByteReader in(data, size);
+    std::vector<TESABoneHeader> bones;
+    TByteReader in(bytes.data(), bytes.size());
     int32_t length = 0, frameTime = 0, boneCount = 0;
-    if (!ReadHeader(in, length, frameTime, boneCount)) {
-        return false;
+    if (Parsed<> header = ReadHeader(in, length, frameTime, boneCount); !header) {
+        return Refuse(header.Reason());
     }
     for (int32_t b = 0; b < boneCount; ++b) {
         TESABoneHeader bone;
@@ -53,22 +58,21 @@ bool TESAAnimClip::ReadSkeleton(const uint8_t* data, size_t size, std::vector<TE
             in.Skip(size_t(count) * kRotationKeySize);
         }
         if (!in.Ok()) {
-            bones.clear();
-            return false;
+            return RefuseF("bone %s is cut short", bone.name.c_str());
         }
         bones.push_back(std::move(bone));
     }
-    return true;
+    return bones;
 }
 
-bool TESAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
+Parsed<> TESAAnimClip::LoadFromMemory(ByteSpan bytes)
 {
     loaded_ = false;
     bones_.clear();
-    TByteReader in(data, size);
+    TByteReader in(bytes.data(), bytes.size());
     int32_t boneCount = 0;
-    if (!ReadHeader(in, length_, frameTime_, boneCount)) {
-        return false;
+    if (Parsed<> header = ReadHeader(in, length_, frameTime_, boneCount); !header) {
+        return header;
     }
     bones_.resize(size_t(boneCount));
     for (TESABone& bone : bones_) {
@@ -90,12 +94,13 @@ bool TESAAnimClip::LoadFromMemory(const uint8_t* data, size_t size)
             }
         }
         if (!in.Ok()) {
+            std::string name = bone.name;
             bones_.clear();
-            return false;
+            return RefuseF("bone %s is cut short", name.c_str());
         }
     }
     loaded_ = true;
-    return true;
+    return {};
 }
 
 void TESAAnimClip::SampleBone(Matrix& out, float time, int bone) const

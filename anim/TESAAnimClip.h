@@ -39,11 +39,11 @@ public:
     int FindObject(const std::string& name) const override;
     void AdjustTechnique(std::string& technique) const override;
 
-    bool LoadFromMemory(const uint8_t* data, size_t size) override;
+    Parsed<> LoadFromMemory(ByteSpan bytes) override;
     const std::vector<TESABone>& Bones() const { return bones_; }
 
     // The bone names and links of an ESA file, keys read past. False on a damaged header.
-    static bool ReadSkeleton(const uint8_t* data, size_t size, std::vector<TESABoneHeader>& bones);
+    static Parsed<std::vector<TESABoneHeader>> ReadSkeleton(ByteSpan bytes);
 
 protected:
     const char* FormatName() const override { return "ESA"; }

@@ -66,7 +66,7 @@ void BM_EmdParse(benchmark::State& state)
     const std::vector<uint8_t> bytes = WriteEmd(Grid(71, 55, int(state.range(0))));
     for (auto _ : state) {
         TEMDMesh mesh;
-        bool ok = mesh.Parse(bytes.data(), bytes.size());
+        bool ok = bool(mesh.Parse(bytes));
         benchmark::DoNotOptimize(ok);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
@@ -153,7 +153,7 @@ void BM_DrawSkinnedModels(benchmark::State& state)
     }
     const std::vector<uint8_t> bytes = WriteEmd(Grid(71, 55, 1));  // 5 041 vertices
     TEMDMesh mesh;
-    if (!mesh.LoadFromMemory(bytes.data(), bytes.size())) {
+    if (!mesh.LoadFromMemory(bytes)) {
         state.SkipWithError("mesh did not load");
         return;
     }

@@ -129,7 +129,7 @@ std::vector<uint8_t> ReadAll(const std::string& path)
 
 uint64_t UnpackedSize(const std::vector<uint8_t>& bytes)
 {
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     uint64_t total = 0;
     if (archive.Open()) {
         for (const TRarEntry& e : archive.Entries()) {
@@ -148,18 +148,18 @@ void Decode(benchmark::State& state, const std::string& which)
     }
     uint64_t total = UnpackedSize(bytes);
     for (auto _ : state) {
-        CRarArchive archive(bytes.data(), bytes.size());
-        if (!archive.Open()) {
-            state.SkipWithError(archive.Error().c_str());
+        CRarArchive archive(bytes);
+        if (Parsed<> opened = archive.Open(); !opened) {
+            state.SkipWithError(opened.Reason().c_str());
             return;
         }
         for (size_t i = 0; i < archive.Entries().size(); ++i) {
-            TMemoryBlock out;
-            if (!archive.Extract(i, out)) {
-                state.SkipWithError(archive.Error().c_str());
+            Parsed<TMemoryBlock> out = archive.Extract(i);
+            if (!out) {
+                state.SkipWithError(out.Reason().c_str());
                 return;
             }
-            benchmark::DoNotOptimize(out.Data());
+            benchmark::DoNotOptimize(out->Data());
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations() * total));

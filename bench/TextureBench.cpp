@@ -152,9 +152,7 @@ void DecodeOnly(benchmark::State& state, const char* name)
     std::ifstream in(rig.folder + name, std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
-        TTextureImage image;
-        std::string error;
-        benchmark::DoNotOptimize(DecodeImage(file.data(), file.size(), image, error));
+        benchmark::DoNotOptimize(DecodeImage(file));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
 }

@@ -25,31 +25,34 @@ bool StartsWithMarker(const uint8_t* data, size_t size)
 
 }  // namespace
 
-bool FindEmbeddedArchive(const uint8_t* file, size_t fileSize, TEmbeddedArchive& found)
+Parsed<TEmbeddedArchive> FindEmbeddedArchive(ByteSpan file)
 {
-    found = {};
-    if (file == nullptr || fileSize < kEmbeddedTrailerSize) {
-        return false;
+    if (file.size() < kEmbeddedTrailerSize) {
+        return Refuse("shorter than the archive trailer");
     }
-    const uint8_t* trailer = file + fileSize - kEmbeddedTrailerSize;
-    if (std::memcmp(trailer + 24, kTrailerMagic, sizeof kTrailerMagic) != 0 ||
-        Crc32(trailer, 20) != rar::Read32(trailer + 20)) {
-        return false;
+    const uint8_t* trailer = file.data() + file.size() - kEmbeddedTrailerSize;
+    if (std::memcmp(trailer + 24, kTrailerMagic, sizeof kTrailerMagic) != 0) {
+        return Refuse("no archive trailer");
+    }
+    if (Crc32(trailer, 20) != rar::Read32(trailer + 20)) {
+        return Refuse("archive trailer CRC mismatch");
     }
     uint64_t offset = Read64(trailer);
     uint64_t size = Read64(trailer + 8);
-    uint64_t end = fileSize - kEmbeddedTrailerSize;
-    if (offset > end || size != end - offset || !StartsWithMarker(file + offset, size_t(size))) {
-        return false;
+    uint64_t end = file.size() - kEmbeddedTrailerSize;
+    if (offset > end || size != end - offset) {
+        return Refuse("the trailer places the archive outside the file");
     }
-    found = {offset, size, rar::Read32(trailer + 16)};
-    return true;
+    if (!StartsWithMarker(file.data() + offset, size_t(size))) {
+        return Refuse("no RAR archive where the trailer says");
+    }
+    return TEmbeddedArchive{offset, size, rar::Read32(trailer + 16)};
 }
 
-size_t ProgramSizeWithoutArchive(const uint8_t* file, size_t fileSize)
+size_t ProgramSizeWithoutArchive(ByteSpan file)
 {
-    TEmbeddedArchive found;
-    return FindEmbeddedArchive(file, fileSize, found) ? size_t(found.offset) : fileSize;
+    Parsed<TEmbeddedArchive> found = FindEmbeddedArchive(file);
+    return found ? size_t(found->offset) : file.size();
 }
 
 std::vector<uint8_t> MakeEmbeddedTrailer(uint64_t offset, uint64_t archiveSize, uint32_t id)
@@ -63,13 +66,12 @@ std::vector<uint8_t> MakeEmbeddedTrailer(uint64_t offset, uint64_t archiveSize, 
     return trailer;
 }
 
-std::vector<uint8_t> AppendArchive(const uint8_t* program, size_t programSize, const uint8_t* archive,
-                                   size_t archiveSize, uint32_t id)
+std::vector<uint8_t> AppendArchive(ByteSpan program, ByteSpan archive, uint32_t id)
 {
-    size_t kept = ProgramSizeWithoutArchive(program, programSize);
-    std::vector<uint8_t> out(program, program + kept);
-    out.insert(out.end(), archive, archive + archiveSize);
-    std::vector<uint8_t> trailer = MakeEmbeddedTrailer(kept, archiveSize, id);
+    size_t kept = ProgramSizeWithoutArchive(program);
+    std::vector<uint8_t> out(program.begin(), program.begin() + std::ptrdiff_t(kept));
+    out.insert(out.end(), archive.begin(), archive.end());
+    std::vector<uint8_t> trailer = MakeEmbeddedTrailer(kept, archive.size(), id);
     out.insert(out.end(), trailer.begin(), trailer.end());
     return out;
 }
@@ -85,26 +87,24 @@ bool CArchiveFile::Open(const std::string& path, std::string& error)
         size_ = file_.Size();
         return true;
     }
-    TEmbeddedArchive found;
-    if (!FindEmbeddedArchive(file_.Data(), file_.Size(), found)) {
+    Parsed<TEmbeddedArchive> found = FindEmbeddedArchive({file_.Data(), file_.Size()});
+    if (!found) {
         error = "\"" + path + "\" is neither a RAR archive nor a program carrying one";
         return false;
     }
-    offset_ = size_t(found.offset);
-    size_ = size_t(found.size);
+    offset_ = size_t(found->offset);
+    size_ = size_t(found->size);
     inProgram_ = true;
     return true;
 }
 
-bool EmbedArchive(const std::string& programPath, const uint8_t* archive, size_t archiveSize,
-                  const std::string& outputPath, std::string& error)
+bool EmbedArchive(const std::string& programPath, ByteSpan archive, const std::string& outputPath, std::string& error)
 {
     platform::MappedFile program;
     if (!program.Open(programPath, error)) {
         return false;
     }
-    size_t kept = ProgramSizeWithoutArchive(program.Data(), program.Size());
-    std::vector<uint8_t> trailer = MakeEmbeddedTrailer(kept, archiveSize);
-    return platform::WriteFileAtomically(outputPath, {{program.Data(), kept}, {archive, archiveSize}, trailer}, 0755,
-                                         error);
+    size_t kept = ProgramSizeWithoutArchive({program.Data(), program.Size()});
+    std::vector<uint8_t> trailer = MakeEmbeddedTrailer(kept, archive.size());
+    return platform::WriteFileAtomically(outputPath, {{program.Data(), kept}, archive, trailer}, 0755, error);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
 #include "platform/MappedFile.h"
 
 constexpr uint32_t kMediaDataResource = 455;
@@ -27,18 +28,18 @@ struct TEmbeddedArchive {
     uint32_t id = 0;
 };
 
-// True when `file` ends in a valid trailer whose archive starts with the RAR marker.
-bool FindEmbeddedArchive(const uint8_t* file, size_t fileSize, TEmbeddedArchive& found);
+// Where the archive lies when `file` ends in a valid trailer whose archive starts with the RAR
+// marker; a program without one is refused with the reason.
+Parsed<TEmbeddedArchive> FindEmbeddedArchive(ByteSpan file);
 
 // The size of the program without an appended archive (the whole file when it has none).
-size_t ProgramSizeWithoutArchive(const uint8_t* file, size_t fileSize);
+size_t ProgramSizeWithoutArchive(ByteSpan file);
 
 // The trailer that follows an archive of `archiveSize` bytes placed at `offset`.
 std::vector<uint8_t> MakeEmbeddedTrailer(uint64_t offset, uint64_t archiveSize, uint32_t id = kMediaDataResource);
 
 // `program` (any archive it carries is dropped) followed by `archive` and the trailer.
-std::vector<uint8_t> AppendArchive(const uint8_t* program, size_t programSize, const uint8_t* archive,
-                                   size_t archiveSize, uint32_t id = kMediaDataResource);
+std::vector<uint8_t> AppendArchive(ByteSpan program, ByteSpan archive, uint32_t id = kMediaDataResource);
 
 // A file that holds an archive: a RAR archive itself, or a program that carries one.
 class CArchiveFile {
@@ -58,5 +59,4 @@ private:
 
 // Writes a copy of `programPath` carrying the archive (replacing one it already carries) to
 // `outputPath`, executable, through a temporary file so that a failure leaves any old output whole.
-bool EmbedArchive(const std::string& programPath, const uint8_t* archive, size_t archiveSize,
-                  const std::string& outputPath, std::string& error);
+bool EmbedArchive(const std::string& programPath, ByteSpan archive, const std::string& outputPath, std::string& error);

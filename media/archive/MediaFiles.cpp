@@ -129,9 +129,9 @@ bool LoadArchiveResource(TArchiveHandle& handle, uint32_t id)
     const bool ownProgram = source.empty();
     const platform::MappedFile* file = MapFile(ownProgram ? "/proc/self/exe" : platform::ResolvePath(source));
     if (file) {
-        TEmbeddedArchive found;
-        if (FindEmbeddedArchive(file->Data(), file->Size(), found) && found.id == id) {
-            return SetHandle(handle, file->Data() + found.offset, found.size);
+        Parsed<TEmbeddedArchive> found = FindEmbeddedArchive({file->Data(), file->Size()});
+        if (found && found->id == id) {
+            return SetHandle(handle, file->Data() + found->offset, found->size);
         }
         if (!ownProgram && IsRarArchive(file->Data(), file->Size())) {
             return SetHandle(handle, file->Data(), file->Size());
@@ -149,23 +149,24 @@ bool LoadArchiveResource(TArchiveHandle& handle, uint32_t id)
 
 TMemoryBlock ExtractToMemory(const std::string& name, const TArchiveHandle& handle)
 {
-    TMemoryBlock bytes;
     if (!handle.data) {
-        return bytes;
+        return {};
     }
-    CRarArchive archive(handle.data, handle.size);
-    if (!archive.Open()) {
-        g_Log.Write("Data archive unreadable: %s", archive.Error().c_str());
-        return bytes;
+    CRarArchive archive({handle.data, handle.size});
+    if (Parsed<> opened = archive.Open(); !opened) {
+        g_Log.Write("Data archive unreadable: %s", opened.Reason().c_str());
+        return {};
     }
     int index = archive.Find(WithoutLeadingSeparator(name));
     if (index < 0) {
-        return bytes;
+        return {};
     }
-    if (!archive.Extract(size_t(index), bytes)) {
-        g_Log.Write("Data archive entry not extracted: %s", archive.Error().c_str());
+    Parsed<TMemoryBlock> bytes = archive.Extract(size_t(index));
+    if (!bytes) {
+        g_Log.Write("Data archive entry not extracted: %s", bytes.Reason().c_str());
+        return {};
     }
-    return bytes;
+    return std::move(bytes).Value();
 }
 
 std::vector<TRarEntry> ListArchive(const TArchiveHandle& handle)
@@ -173,9 +174,9 @@ std::vector<TRarEntry> ListArchive(const TArchiveHandle& handle)
     if (!handle.data) {
         return {};
     }
-    CRarArchive archive(handle.data, handle.size);
-    if (!archive.Open()) {
-        g_Log.Write("Data archive unreadable: %s", archive.Error().c_str());
+    CRarArchive archive({handle.data, handle.size});
+    if (Parsed<> opened = archive.Open(); !opened) {
+        g_Log.Write("Data archive unreadable: %s", opened.Reason().c_str());
         return {};
     }
     return archive.Entries();

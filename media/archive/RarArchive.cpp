@@ -148,7 +148,7 @@ bool PassesDecoder(const TRarEntry& entry) { return !entry.IsFolder() && !entry.
 
 }  // namespace
 
-CRarArchive::CRarArchive(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+CRarArchive::CRarArchive(ByteSpan bytes) : data_(bytes.data()), size_(bytes.data() ? bytes.size() : 0) {}
 
 CRarArchive::~CRarArchive() = default;
 
@@ -163,7 +163,7 @@ bool CRarArchive::NamesMatch(const std::string& requested, const std::string& en
     return MatchKey(requested) == MatchKey(entryName);
 }
 
-bool CRarArchive::Open()
+Parsed<> CRarArchive::Open()
 {
     opened_ = false;
     entries_.clear();
@@ -171,24 +171,24 @@ bool CRarArchive::Open()
     error_.clear();
     decodedUpTo_ = -1;
     if (size_ >= sizeof kOldMarker && std::memcmp(data_, kOldMarker, sizeof kOldMarker) == 0) {
-        return Fail("a RAR 1.4 archive (old marker); only RAR 2.0 archives are read");
+        return Refuse("a RAR 1.4 archive (old marker); only RAR 2.0 archives are read");
     }
     if (size_ < sizeof kMarker || std::memcmp(data_, kMarker, sizeof kMarker) != 0) {
-        return Fail("not a RAR 2.0 archive (no marker block)");
+        return Refuse("not a RAR 2.0 archive (no marker block)");
     }
     size_t pos = sizeof kMarker;
     if (size_ - pos < kMainHeaderSize || data_[pos + 2] != kMainHeader) {
-        return Fail("no main header after the marker");
+        return Refuse("no main header after the marker");
     }
     mainFlags_ = Read16(data_ + pos + 3);
     uint16_t headSize = Read16(data_ + pos + 5);
     if (headSize < kMainHeaderSize) {
-        return Fail("damaged main header");
+        return Refuse("damaged main header");
     }
     solid_ = (mainFlags_ & kMainSolid) != 0;
     opened_ = true;
     Walk(pos + headSize);
-    return true;
+    return {};
 }
 
 void CRarArchive::Walk(size_t position)
@@ -374,74 +374,67 @@ bool CRarArchive::CheckCrc(const TRarEntry& entry, const uint8_t* data, size_t s
     return true;
 }
 
-bool CRarArchive::View(size_t index, TMemoryBlock& storage, const uint8_t*& data, size_t& size)
+Parsed<ByteSpan> CRarArchive::View(size_t index, TMemoryBlock& storage)
 {
     storage.Clear();
-    data = nullptr;
-    size = 0;
     error_.clear();
     if (!opened_) {
-        return Fail("the archive is not open");
+        return Refuse("the archive is not open");
     }
     if (index >= entries_.size()) {
-        return Fail("no such entry");
+        return Refuse("no such entry");
     }
     const TRarEntry& entry = entries_[index];
     if (entry.IsFolder()) {
         storage.Allocate(0);
-        data = storage.Data();
-        return true;
+        return ByteSpan(storage.Data(), 0);
     }
     if (!CheckDecodable(entry)) {
-        return false;
+        return Refuse(error_);
     }
     if (entry.IsStored()) {
         if (!CheckCrc(entry, data_ + entry.dataOffset, entry.unpSize)) {
-            return false;
+            return Refuse(error_);
         }
-        data = data_ + entry.dataOffset;
-        size = entry.unpSize;
-        return true;
+        return ByteSpan(data_ + entry.dataOffset, entry.unpSize);
     }
     if (!storage.Allocate(entry.unpSize)) {
-        return Fail("\"" + entry.DisplayName() + "\": out of memory for " + std::to_string(entry.unpSize) + " bytes");
+        return Refuse("\"" + entry.DisplayName() + "\": out of memory for " + std::to_string(entry.unpSize) +
+                      " bytes");
     }
     if ((entry.unpSize > 0 && !DecodeEntry(index, storage.Data())) ||
         !CheckCrc(entry, storage.Data(), storage.Size())) {
         storage.Clear();
-        return false;
+        return Refuse(error_);
     }
-    data = storage.Data();
-    size = storage.Size();
-    return true;
+    return ByteSpan(storage.Data(), storage.Size());
 }
 
-bool CRarArchive::Extract(size_t index, TMemoryBlock& output)
+Parsed<TMemoryBlock> CRarArchive::Extract(size_t index)
 {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    if (!View(index, output, data, size)) {
-        return false;
+    TMemoryBlock output;
+    Parsed<ByteSpan> view = View(index, output);
+    if (!view) {
+        return Refuse(view.Reason());
     }
-    if (data != output.Data()) {
-        if (!output.Allocate(size)) {
-            return Fail("\"" + entries_[index].DisplayName() + "\": out of memory for " + std::to_string(size) +
-                        " bytes");
+    if (view->data() != output.Data()) {
+        if (!output.Allocate(view->size())) {
+            return Refuse("\"" + entries_[index].DisplayName() + "\": out of memory for " +
+                          std::to_string(view->size()) + " bytes");
         }
-        std::memcpy(output.Data(), data, size);
+        std::memcpy(output.Data(), view->data(), view->size());
     }
-    return true;
+    return output;
 }
 
-bool CRarArchive::Extract(const std::string& name, TMemoryBlock& output)
+Parsed<TMemoryBlock> CRarArchive::Extract(const std::string& name)
 {
-    output.Clear();
     if (!opened_) {
-        return Fail("the archive is not open");
+        return Refuse("the archive is not open");
     }
     int index = Find(name);
     if (index < 0) {
-        return Fail("no entry \"" + name + "\"");
+        return Refuse("no entry \"" + name + "\"");
     }
-    return Extract(size_t(index), output);
+    return Extract(size_t(index));
 }

@@ -3,8 +3,8 @@
 // ignores letter case and the kind of separator, and extraction of stored and compressed entries
 // (LZ and multimedia coders, solid or not) with CRC-32 verification.
 //
-// The reader never writes files and never logs: every failure is a false return with a reason in
-// Error(), and the caller decides what to tell whom.
+// The reader never writes files and never logs: every failure is a refusal with its reason, and
+// the caller decides what to tell whom.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
 #include "media/archive/MemoryBlock.h"
 
 class CRarDecoder;
@@ -50,15 +51,15 @@ struct TRarEntry {
 class CRarArchive {
 public:
     // The bytes stay owned by the caller and must outlive the object.
-    CRarArchive(const uint8_t* data, size_t size);
+    explicit CRarArchive(ByteSpan bytes);
     ~CRarArchive();
     CRarArchive(const CRarArchive&) = delete;
     CRarArchive& operator=(const CRarArchive&) = delete;
 
-    // Checks the marker and the main header and walks every block. False when the data is no
+    // Checks the marker and the main header and walks every block. Refuses data that is no
     // RAR 2.0 archive. A walk cut short by a damaged block still succeeds with the entries found
     // before it; WalkProblem() then says what stopped it.
-    bool Open();
+    Parsed<> Open();
 
     const std::vector<TRarEntry>& Entries() const { return entries_; }
     bool IsSolid() const { return solid_; }
@@ -71,21 +72,20 @@ public:
     // The unpacked bytes of an entry, verified against its CRC-32. A folder gives an empty block.
     // In a solid archive the entries before it are decoded as well; extracting entries in
     // archive order reuses that work.
-    bool Extract(size_t index, TMemoryBlock& output);
-    bool Extract(const std::string& name, TMemoryBlock& output);
+    Parsed<TMemoryBlock> Extract(size_t index);
+    Parsed<TMemoryBlock> Extract(const std::string& name);
 
     // Like Extract, but a stored entry is checked and handed out where it lies in the archive
     // instead of being copied; compressed entries are decoded into `storage`. The view lasts as
     // long as the archive bytes and `storage` do.
-    bool View(size_t index, TMemoryBlock& storage, const uint8_t*& data, size_t& size);
-
-    const std::string& Error() const { return error_; }
+    Parsed<ByteSpan> View(size_t index, TMemoryBlock& storage);
 
     // Archive names match when they are equal after cutting both to 512 characters, replacing
     // "\" and "/" by "_" and converting to upper case: case and separators never matter.
     static bool NamesMatch(const std::string& requested, const std::string& entryName);
 
 private:
+    // The private steps keep their reason in error_ for the public calls to hand out.
     bool Fail(const std::string& reason);
     void Walk(size_t position);
     bool CheckDecodable(const TRarEntry& entry);

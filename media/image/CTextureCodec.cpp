@@ -30,10 +30,12 @@ HRESULT CTextureCodec::Load(gpu::Device& device, const uint8_t* data, size_t siz
 {
     *texture = nullptr;
     lastError_.clear();
-    TTextureImage image;
-    if (!DecodeImage(data, size, image, lastError_)) {
+    Parsed<TTextureImage> decoded = DecodeImage({data, size});
+    if (!decoded) {
+        lastError_ = decoded.Reason();
         return E_FAIL;
     }
+    const TTextureImage& image = *decoded;
     gpu::TextureDesc desc;
     desc.type = image.type;
     desc.width = width > 0 ? width : image.width;

@@ -165,27 +165,23 @@ bool ConvertMasked(const PixelFormat& pf, const uint8_t* source, int width, int 
     return true;
 }
 
-bool Fail(std::string& error, const std::string& reason)
-{
-    error = reason;
-    return false;
-}
-
 }  // namespace
 
-bool LooksLikeDds(const uint8_t* data, size_t size) { return data && size >= 4 && Read32(data) == kDdsMagic; }
+bool LooksLikeDds(ByteSpan bytes) { return bytes.size() >= 4 && Read32(bytes.data()) == kDdsMagic; }
 
-bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string& error)
+Parsed<TTextureImage> ReadDds(ByteSpan bytes)
 {
-    if (!LooksLikeDds(data, size)) {
-        return Fail(error, "no DDS signature");
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
+    if (!LooksLikeDds(bytes)) {
+        return Refuse("no DDS signature");
     }
     if (size < kDdsHeaderSize) {
-        return Fail(error, "DDS header cut short");
+        return Refuse("DDS header cut short");
     }
     const uint8_t* h = data + 4;
     if (Read32(h) != 124) {
-        return Fail(error, "DDS header size is not 124");
+        return Refuse("DDS header size is not 124");
     }
     uint32_t flags = Read32(h + 4);
     uint32_t height = Read32(h + 8);
@@ -203,20 +199,20 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
     uint32_t caps2 = Read32(h + 108);
 
     if (width == 0 || height == 0 || width > kMaxEdge || height > kMaxEdge) {
-        return Fail(error, "DDS size " + std::to_string(width) + " x " + std::to_string(height) + " not supported");
+        return Refuse("DDS size " + std::to_string(width) + " x " + std::to_string(height) + " not supported");
     }
     gpu::TextureType type = gpu::TextureType::Texture2D;
     if (caps2 & kCaps2Cube) {
         if ((caps2 & kCaps2AllFaces) != kCaps2AllFaces) {
-            return Fail(error, "DDS cube map without all six faces");
+            return Refuse("DDS cube map without all six faces");
         }
         if (width != height) {
-            return Fail(error, "DDS cube map faces are not square");
+            return Refuse("DDS cube map faces are not square");
         }
         type = gpu::TextureType::Cube;
     } else if ((caps2 & kCaps2Volume) && (flags & kFlagDepth) && depth > 1) {
         if (depth > kMaxEdge) {
-            return Fail(error, "DDS volume depth " + std::to_string(depth) + " not supported");
+            return Refuse("DDS volume depth " + std::to_string(depth) + " not supported");
         }
         type = gpu::TextureType::Volume;
     }
@@ -239,9 +235,9 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
                         c = '?';
                     }
                 }
-                return Fail(error, std::string("DDS pixel format \"") + code + "\" not supported");
+                return Refuse(std::string("DDS pixel format \"") + code + "\" not supported");
             }
-            return Fail(error, "DDS pixel format of " + std::to_string(pf.bits) + " bits not supported");
+            return Refuse("DDS pixel format of " + std::to_string(pf.bits) + " bits not supported");
         }
         convert = true;
     }
@@ -262,7 +258,7 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
             size_t fileBytes = convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8)
                                        : FormatLevelSize(format, w, hgt, d);
             if (fileBytes > size - needed) {
-                return Fail(error, "DDS data cut short (face " + std::to_string(face) + ", level " +
+                return Refuse("DDS data cut short (face " + std::to_string(face) + ", level " +
                                        std::to_string(level) + ")");
             }
             needed += fileBytes;
@@ -273,7 +269,7 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
     D3DFORMAT stored = convert ? (((pf.flags & (kPfAlphaPixels | kPfAlpha)) && pf.a) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8)
                                : format;
     if (!result.Allocate(type, stored, int(width), int(height), int(depth), levels)) {
-        return Fail(error, "DDS image too large");
+        return Refuse("DDS image too large");
     }
     // The file's levels, in file order, each as many bytes as its format needs.
     size_t position = kDdsHeaderSize;
@@ -285,7 +281,7 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
             size_t fileBytes = convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8)
                                        : FormatLevelSize(format, w, hgt, d);
             if (fileBytes > size - position) {
-                return Fail(error, "DDS data cut short (face " + std::to_string(face) + ", level " +
+                return Refuse("DDS data cut short (face " + std::to_string(face) + ", level " +
                                        std::to_string(level) + ")");
             }
             if (convert) {
@@ -296,8 +292,7 @@ bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string
             position += fileBytes;
         }
     }
-    image = std::move(result);
-    return true;
+    return result;
 }
 
 std::vector<uint8_t> WriteDds(const TTextureImage& image)

@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
 #include "media/image/TTextureImage.h"
 
 constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
 constexpr size_t kDdsHeaderSize = 128;      // magic and header
 
 // True when the bytes start like a DDS file.
-bool LooksLikeDds(const uint8_t* data, size_t size);
+bool LooksLikeDds(ByteSpan bytes);
 
-// False with a reason in `error` for anything that is not a complete, supported DDS image.
-bool ReadDds(const uint8_t* data, size_t size, TTextureImage& image, std::string& error);
+// Refuses anything that is not a complete, supported DDS image.
+Parsed<TTextureImage> ReadDds(ByteSpan bytes);
 
 // The file bytes of an image; empty for formats a DDS file cannot describe.
 std::vector<uint8_t> WriteDds(const TTextureImage& image);

@@ -28,14 +28,13 @@ uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // An uncompressed bitmap must hold all the rows its header promises; the decoder would fill
 // the missing ones with black and call the picture good.
-bool BmpComplete(const uint8_t* data, size_t size, std::string& error)
+Parsed<> CheckBmpComplete(const uint8_t* data, size_t size)
 {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
-        return true;
+        return {};
     }
     if (size < 26) {
-        error = "BMP header cut short";
-        return false;
+        return Refuse("BMP header cut short");
     }
     uint32_t offset = Read32(data + 10);
     uint32_t headerSize = Read32(data + 14);
@@ -47,8 +46,7 @@ bool BmpComplete(const uint8_t* data, size_t size, std::string& error)
         bits = Read16(data + 24);
     } else {
         if (size < 34) {
-            error = "BMP header cut short";
-            return false;
+            return Refuse("BMP header cut short");
         }
         width = int32_t(Read32(data + 18));
         height = int32_t(Read32(data + 22));
@@ -57,51 +55,47 @@ bool BmpComplete(const uint8_t* data, size_t size, std::string& error)
     }
     // Run-length and embedded JPEG or PNG data have no fixed size.
     if (compression == 1 || compression == 2 || compression == 4 || compression == 5) {
-        return true;
+        return {};
     }
     // Values no writer uses: the decoder reads the ones with the top bit set as plain pixels,
     // and a header of a few bytes would become a picture of millions of black ones.
     if (compression != 0 && compression != 3 && compression != 6) {
-        error = "BMP compression " + std::to_string(compression) + " is not supported";
-        return false;
+        return Refuse("BMP compression " + std::to_string(compression) + " is not supported");
     }
     // Other depths are refused by the decoder, but only after it has made room for the whole
     // picture: a forged header would have a gigabyte set aside to read nothing into.
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        error = "BMP with " + std::to_string(bits) + " bits a pixel is not supported";
-        return false;
+        return Refuse("BMP with " + std::to_string(bits) + " bits a pixel is not supported");
     }
     uint64_t rowBytes = ((uint64_t(width < 0 ? -width : width) * bits + 31) / 32) * 4;
     uint64_t needed = uint64_t(offset) + rowBytes * uint64_t(height < 0 ? -height : height);
     if (needed > size) {
-        error = "BMP data cut short";
-        return false;
+        return Refuse("BMP data cut short");
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool DecodeImage(const uint8_t* data, size_t size, TTextureImage& image, std::string& error)
+Parsed<TTextureImage> DecodeImage(ByteSpan bytes)
 {
-    if (!data || size == 0) {
-        error = "empty file";
-        return false;
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
+    if (size == 0) {
+        return Refuse("empty file");
     }
-    if (LooksLikeDds(data, size)) {
-        return ReadDds(data, size, image, error);
+    if (LooksLikeDds(bytes)) {
+        return ReadDds(bytes);
     }
     if (size > size_t(INT_MAX)) {
-        error = "file too large";
-        return false;
+        return Refuse("file too large");
     }
-    if (!BmpComplete(data, size, error)) {
-        return false;
+    if (Parsed<> bmp = CheckBmpComplete(data, size); !bmp) {
+        return Refuse(bmp.Reason());
     }
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, int(size), &width, &height, &channels)) {
-        error = std::string("unreadable image: ") + stbi_failure_reason();
-        return false;
+        return Refuse(std::string("unreadable image: ") + stbi_failure_reason());
     }
     // Grey pictures stay one or two channels; everything else becomes four.
     int wanted = channels <= 2 ? channels : 4;
@@ -109,15 +103,13 @@ bool DecodeImage(const uint8_t* data, size_t size, TTextureImage& image, std::st
     int w = 0, h = 0, n = 0;
     pixels.data = stbi_load_from_memory(data, int(size), &w, &h, &n, wanted);
     if (!pixels.data) {
-        error = std::string("unreadable image: ") + stbi_failure_reason();
-        return false;
+        return Refuse(std::string("unreadable image: ") + stbi_failure_reason());
     }
     D3DFORMAT format = channels == 1 ? D3DFMT_L8 : channels == 2 ? D3DFMT_A8L8 : channels == 3 ? D3DFMT_X8R8G8B8
                                                                                                : D3DFMT_A8R8G8B8;
     TTextureImage result;
     if (!result.Allocate(gpu::TextureType::Texture2D, format, w, h, 1, 1)) {
-        error = "image too large";
-        return false;
+        return Refuse("image too large");
     }
     size_t count = size_t(w) * size_t(h);
     uint8_t* out = result.Level(0, 0);
@@ -132,8 +124,7 @@ bool DecodeImage(const uint8_t* data, size_t size, TTextureImage& image, std::st
             out[i * 4 + 3] = channels == 4 ? p[3] : 0xFF;
         }
     }
-    image = std::move(result);
-    return true;
+    return result;
 }
 
 bool ImageToArgb(const TTextureImage& image, std::vector<uint32_t>& argb, int face, int level)

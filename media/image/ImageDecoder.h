@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
 #include "media/image/TTextureImage.h"
 
-// False with a reason in `error` when the bytes are no image this engine can read.
-bool DecodeImage(const uint8_t* data, size_t size, TTextureImage& image, std::string& error);
+// Refuses bytes that are no image this engine can read.
+Parsed<TTextureImage> DecodeImage(ByteSpan bytes);
 
 // Level 0 of face 0 as 0xAARRGGBB pixels, rows from the top (volumes: every slice, in order).
 bool ImageToArgb(const TTextureImage& image, std::vector<uint32_t>& argb, int face = 0, int level = 0);

@@ -40,7 +40,7 @@ TMeshHandle CMeshCache::Load(const std::string& name, const std::string& folder)
     TMemoryBlock block = source_.Load(folder, name);
     if (block.Valid()) {
         ++parseCount_;
-        record.loaded = record.mesh->LoadFromMemory(block.Data(), block.Size(), folder);
+        record.loaded = record.mesh->LoadFromMemory({block.Data(), block.Size()}, folder);
     }
     if (!record.loaded) {
         g_Log.Write("EMD file %s%s not loaded", folder.c_str(), name.c_str());

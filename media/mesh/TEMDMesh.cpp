@@ -70,12 +70,13 @@ bool TEMDMesh::LoadFromFile(const std::string& path)
         g_Log.Write("EMD file %s cannot be read", path.c_str());
         return false;
     }
-    return LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), FolderOf(path));
+    return LoadFromMemory(BytesOf(bytes), FolderOf(path));
 }
 
-bool TEMDMesh::LoadFromMemory(const uint8_t* data, size_t size, const std::string& folder)
+bool TEMDMesh::LoadFromMemory(ByteSpan bytes, const std::string& folder)
 {
-    if (!Parse(data, size, folder)) {
+    if (Parsed<> parsed = Parse(bytes, folder); !parsed) {
+        g_Log.Write("EMD: %s", parsed.Reason().c_str());
         return false;
     }
     CreateBuffers();
@@ -83,22 +84,20 @@ bool TEMDMesh::LoadFromMemory(const uint8_t* data, size_t size, const std::strin
     return true;
 }
 
-bool TEMDMesh::Parse(const uint8_t* data, size_t size, const std::string& folder)
+Parsed<> TEMDMesh::Parse(ByteSpan bytes, const std::string& folder)
 {
     Clear();
     folder_ = folder;
-    TByteReader in(data, size);
+    TByteReader in(bytes.data(), bytes.size());
     char magic[4] = {};
     uint16_t version = 0, materialCount = 0;
     in.Bytes(magic, 4);
     in.Get(version);
     if (!in.Ok() || magic[0] != 'e' || magic[1] != 'm' || magic[2] != 'd' || magic[3] != 0) {
-        g_Log.Write("EMD: not an EMD file");
-        return false;
+        return Refuse("not an EMD file");
     }
     if (version != 0x0300 && version != 0x0303 && version != 0x0305 && version != 0x0306) {
-        g_Log.Write("EMD: version %04X is not supported", unsigned(version));
-        return false;
+        return RefuseF("version %04X is not supported", unsigned(version));
     }
     version_ = version;
     in.Get(materialCount);
@@ -110,9 +109,8 @@ bool TEMDMesh::Parse(const uint8_t* data, size_t size, const std::string& folder
     // one's wrap modes and name count.
     const size_t smallestMaterial = version < 0x0305 ? 50 : 12;
     if (!in.Ok() || size_t(materialCount) * smallestMaterial > in.Remaining()) {
-        g_Log.Write("EMD: the file ends inside its header");
         Clear();
-        return false;
+        return Refuse("the file ends inside its header");
     }
     materials_.resize(materialCount);
     for (TEmdMaterial& material : materials_) {
@@ -177,35 +175,37 @@ bool TEMDMesh::Parse(const uint8_t* data, size_t size, const std::string& folder
     // An object is at least a terminator and two counts.
     in.Count(objectCount, 9);
     if (!in.Ok()) {
-        g_Log.Write("EMD: the file ends inside its header");
         Clear();
-        return false;
+        return Refuse("the file ends inside its header");
     }
     if (objectCount > kMaxObjects) {
         objectCount = kMaxObjects;
     }
     objects_.resize(size_t(objectCount));
     for (TEmdObject& object : objects_) {
-        if (!ReadObject(in, object) || !BuildObject(object)) {
+        Parsed<> read = ReadObject(in, object);
+        if (read) {
+            read = BuildObject(object);
+        }
+        if (!read) {
             Clear();
-            return false;
+            return read;
         }
     }
     ComputeBoxes();
     UpdatePivot();
     UpdateWorld();
-    return true;
+    return {};
 }
 
-bool TEMDMesh::ReadObject(TByteReader& in, TEmdObject& object)
+Parsed<> TEMDMesh::ReadObject(TByteReader& in, TEmdObject& object)
 {
     size_t pairSize = version_ < 0x0303 ? 20 : 8;
     int32_t vertexCount = 0;
     in.Text(object.name, 127);
     // A vertex is at least a position and three counts.
     if (!in.Count(vertexCount, 24)) {
-        g_Log.Write("EMD: object %s is cut short", object.name.c_str());
-        return false;
+        return RefuseF("object %s is cut short", object.name.c_str());
     }
     object.vertices.resize(size_t(vertexCount));
     for (TEmdVertex& vertex : object.vertices) {
@@ -234,15 +234,13 @@ bool TEMDMesh::ReadObject(TByteReader& in, TEmdObject& object)
             }
         }
         if (!in.Ok()) {
-            g_Log.Write("EMD: object %s is cut short", object.name.c_str());
-            return false;
+            return RefuseF("object %s is cut short", object.name.c_str());
         }
     }
 
     int32_t groupCount = 0;
     if (!in.Count(groupCount, 12)) {
-        g_Log.Write("EMD: object %s is cut short", object.name.c_str());
-        return false;
+        return RefuseF("object %s is cut short", object.name.c_str());
     }
     object.groups.resize(size_t(groupCount));
     for (TEmdFaceGroup& group : object.groups) {
@@ -277,15 +275,13 @@ bool TEMDMesh::ReadObject(TByteReader& in, TEmdObject& object)
         for (size_t k = 0; k < corners; ++k) {
             int32_t v = vertexIndex[k];
             if (v < 0 || v >= vertexCount) {
-                g_Log.Write("EMD: object %s names vertex %d of %d", object.name.c_str(), v, vertexCount);
-                return false;
+                return RefuseF("object %s names vertex %d of %d", object.name.c_str(), v, vertexCount);
             }
             const TEmdVertex& vertex = object.vertices[size_t(v)];
             TEmdCornerKey& key = group.cornerKeys[k];
             key.normal = normalIndex[k];
             if (key.normal < 0 || key.normal >= int(vertex.normals.size())) {
-                g_Log.Write("EMD: object %s names a normal its vertex does not have", object.name.c_str());
-                return false;
+                return RefuseF("object %s names a normal its vertex does not have", object.name.c_str());
             }
             for (int c = 0; c < 2; ++c) {
                 if (c >= int(vertex.uvs.size()) || vertex.uvs[size_t(c)].empty()) {
@@ -294,22 +290,20 @@ bool TEMDMesh::ReadObject(TByteReader& in, TEmdObject& object)
                 // A group without this channel's indices uses the vertex's first entry.
                 int32_t index = uvIndex[c].empty() ? 0 : uvIndex[c][k];
                 if (index < 0 || index >= int(vertex.uvs[size_t(c)].size())) {
-                    g_Log.Write("EMD: object %s names a texture coordinate its vertex does not have",
-                                object.name.c_str());
-                    return false;
+                    return RefuseF("object %s names a texture coordinate its vertex does not have",
+                                   object.name.c_str());
                 }
                 (c == 0 ? key.uv0 : key.uv1) = index;
             }
         }
     }
     if (!in.Ok()) {
-        g_Log.Write("EMD: object %s is cut short", object.name.c_str());
-        return false;
+        return RefuseF("object %s is cut short", object.name.c_str());
     }
-    return true;
+    return {};
 }
 
-bool TEMDMesh::BuildObject(TEmdObject& object)
+Parsed<> TEMDMesh::BuildObject(TEmdObject& object)
 {
     size_t vertexCount = object.vertices.size();
     object.keys.assign(vertexCount, {});
@@ -337,8 +331,7 @@ bool TEMDMesh::BuildObject(TEmdObject& object)
     object.firstGpuVertex[vertexCount] = int(total);
     // 16-bit indices cannot reach further.
     if (total > size_t(kMaxGpuVertices)) {
-        g_Log.Write("EMD: object %s needs %zu vertices, more than %d", object.name.c_str(), total, kMaxGpuVertices);
-        return false;
+        return RefuseF("object %s needs %zu vertices, more than %d", object.name.c_str(), total, kMaxGpuVertices);
     }
     for (TEmdFaceGroup& group : object.groups) {
         for (size_t k = 0; k < group.indices.size(); ++k) {
@@ -347,7 +340,7 @@ bool TEMDMesh::BuildObject(TEmdObject& object)
     }
     object.gpuVertices.resize(total);
     WriteGpuVertices(object, nullptr);
-    return true;
+    return {};
 }
 
 void TEMDMesh::WriteGpuVertices(TEmdObject& object, const std::vector<Vec3>* positions)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "math/Matrix.h"
+#include "platform/Parsed.h"
 #include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
 #include "media/image/CTextureManager.h"
@@ -92,11 +93,12 @@ public:
     TEMDMesh& operator=(const TEMDMesh&) = delete;
 
     // Parse, build the buffers and load the textures. `folder` is where texture names are looked
-    // up first (the mesh file's folder). False leaves the mesh empty.
+    // up first (the mesh file's folder). False, with the reason in the log, leaves the mesh empty.
     bool LoadFromFile(const std::string& path);
-    bool LoadFromMemory(const uint8_t* data, size_t size, const std::string& folder = std::string());
-    // The file data only: no device buffers, no textures (tools, tests, fuzzing).
-    bool Parse(const uint8_t* data, size_t size, const std::string& folder = std::string());
+    bool LoadFromMemory(ByteSpan bytes, const std::string& folder = std::string());
+    // The file data only: no device buffers, no textures (tools, tests, fuzzing). A refusal
+    // leaves the mesh empty.
+    Parsed<> Parse(ByteSpan bytes, const std::string& folder = std::string());
     // Device buffers of every object and group from the parsed data.
     void CreateBuffers();
     void LoadTextures();
@@ -154,8 +156,8 @@ public:
 
 private:
     void Clear();
-    bool ReadObject(class TByteReader& in, TEmdObject& object);
-    bool BuildObject(TEmdObject& object);
+    Parsed<> ReadObject(class TByteReader& in, TEmdObject& object);
+    Parsed<> BuildObject(TEmdObject& object);
     void ComputeBoxes();
     void UpdatePivot();
     void BindMaterial(int material);

@@ -212,12 +212,13 @@ int CSoundManager::AppendSample(const char* name, const void* data, size_t size,
     SampleRecord record;
     CopyName(record.name, name);
     record.flags = flags;
-    std::string error;
-    std::unique_ptr<Decoder> decoder = data ? Decoder::OpenMemory(data, size, ChannelsFor(flags), error)
-                                            : Decoder::OpenFile(diskPath, ChannelsFor(flags), error);
-    platform::audio::Pcm pcm;
-    if (decoder && platform::audio::DecodeAll(*decoder, pcm, error)) {
-        record.sample = platform::audio::Buffer::Create(pcm);
+    Parsed<std::unique_ptr<Decoder>> decoder =
+        data ? Decoder::OpenMemory({static_cast<const uint8_t*>(data), size}, ChannelsFor(flags))
+             : Decoder::OpenFile(diskPath, ChannelsFor(flags));
+    Parsed<platform::audio::Pcm> pcm = decoder ? platform::audio::DecodeAll(**decoder) : Refuse(decoder.Reason());
+    std::string error = pcm.Reason();
+    if (pcm) {
+        record.sample = platform::audio::Buffer::Create(*pcm);
         record.channel = std::make_unique<platform::audio::Voice>();
         if (!record.sample || !record.channel->Valid()) {
             error = "the mixer refused it";
@@ -416,15 +417,12 @@ int CSoundManager::AppendStream(const char* name, TMemoryBlock memory, const std
     StreamRecord record;
     CopyName(record.name, name);
     record.memory = std::move(memory);
-    std::string error;
-    std::unique_ptr<Decoder> decoder;
-    if (record.memory.Valid()) {
-        decoder = Decoder::OpenMemory(record.memory.Data(), record.memory.Size(), Channels::kAsStored, error);
-    } else {
-        decoder = Decoder::OpenFile(diskPath, Channels::kAsStored, error);
-    }
+    Parsed<std::unique_ptr<Decoder>> decoder =
+        record.memory.Valid() ? Decoder::OpenMemory({record.memory.Data(), record.memory.Size()}, Channels::kAsStored)
+                              : Decoder::OpenFile(diskPath, Channels::kAsStored);
+    std::string error = decoder.Reason();
     if (decoder) {
-        record.stream = std::make_unique<platform::audio::StreamVoice>(std::move(decoder));
+        record.stream = std::make_unique<platform::audio::StreamVoice>(std::move(*decoder));
         if (!record.stream->Valid()) {
             error = "the mixer refused it";
             record.stream.reset();

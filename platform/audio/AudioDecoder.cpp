@@ -79,16 +79,14 @@ Decoder::Decoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Decoder::~Decoder() = default;
 
-std::unique_ptr<Decoder> Decoder::Finish(std::unique_ptr<Impl> impl, enum Channels channels, std::string& error)
+Parsed<std::unique_ptr<Decoder>> Decoder::Finish(std::unique_ptr<Impl> impl, enum Channels channels)
 {
     if (!impl->file) {
-        error = sf_strerror(nullptr);
-        return nullptr;
+        return Refuse(sf_strerror(nullptr));
     }
     const SF_INFO& info = impl->info;
     if (info.channels <= 0 || info.samplerate <= 0) {
-        error = "no channels or no sample rate";
-        return nullptr;
+        return Refuse("no channels or no sample rate");
     }
     // Integer data arrives scaled to -1..1; float data beyond that is clipped once, in ToShort.
     sf_command(impl->file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -99,25 +97,23 @@ std::unique_ptr<Decoder> Decoder::Finish(std::unique_ptr<Impl> impl, enum Channe
     return decoder;
 }
 
-std::unique_ptr<Decoder> Decoder::OpenFile(const std::string& path, enum Channels channels, std::string& error)
+Parsed<std::unique_ptr<Decoder>> Decoder::OpenFile(const std::string& path, enum Channels channels)
 {
     auto impl = std::make_unique<Impl>();
     impl->file = sf_open(path.c_str(), SFM_READ, &impl->info);
-    return Finish(std::move(impl), channels, error);
+    return Finish(std::move(impl), channels);
 }
 
-std::unique_ptr<Decoder> Decoder::OpenMemory(const void* data, size_t size, enum Channels channels,
-                                             std::string& error)
+Parsed<std::unique_ptr<Decoder>> Decoder::OpenMemory(ByteSpan bytes, enum Channels channels)
 {
-    if (!data || size == 0) {
-        error = "no data";
-        return nullptr;
+    if (bytes.empty()) {
+        return Refuse("no data");
     }
     auto impl = std::make_unique<Impl>();
-    impl->memory.data = static_cast<const uint8_t*>(data);
-    impl->memory.size = sf_count_t(size);
+    impl->memory.data = bytes.data();
+    impl->memory.size = sf_count_t(bytes.size());
     impl->file = sf_open_virtual(&impl->io, SFM_READ, &impl->info, &impl->memory);
-    return Finish(std::move(impl), channels, error);
+    return Finish(std::move(impl), channels);
 }
 
 int64_t Decoder::Read(int16_t* out, int64_t frames)
@@ -158,8 +154,9 @@ int64_t Decoder::Read(int16_t* out, int64_t frames)
 
 bool Decoder::Rewind() { return sf_seek(impl_->file, 0, SEEK_SET) == 0; }
 
-bool DecodeAll(Decoder& decoder, Pcm& pcm, std::string& error)
+Parsed<Pcm> DecodeAll(Decoder& decoder)
 {
+    Pcm pcm;
     pcm.channels = decoder.Channels();
     pcm.rate = decoder.Rate();
     pcm.samples.clear();
@@ -176,10 +173,9 @@ bool DecodeAll(Decoder& decoder, Pcm& pcm, std::string& error)
         pcm.samples.insert(pcm.samples.end(), chunk.begin(), chunk.begin() + got * pcm.channels);
     }
     if (pcm.samples.empty()) {
-        error = "no sound data";
-        return false;
+        return Refuse("no sound data");
     }
-    return true;
+    return pcm;
 }
 
 }  // namespace platform::audio

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
+
 namespace platform::audio {
 
 // The channel layout a caller wants.
@@ -23,10 +25,10 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    // Null, with the reason in `error`, when the file is missing or not a sound it can read.
-    static std::unique_ptr<Decoder> OpenFile(const std::string& path, Channels channels, std::string& error);
+    // Refused when the file is missing or not a sound it can read.
+    static Parsed<std::unique_ptr<Decoder>> OpenFile(const std::string& path, Channels channels);
     // The bytes are read in place and must stay valid for the life of the decoder.
-    static std::unique_ptr<Decoder> OpenMemory(const void* data, size_t size, Channels channels, std::string& error);
+    static Parsed<std::unique_ptr<Decoder>> OpenMemory(ByteSpan bytes, Channels channels);
 
     int Channels() const { return outputChannels_; }
     int Rate() const { return rate_; }
@@ -42,7 +44,7 @@ public:
 private:
     struct Impl;
     explicit Decoder(std::unique_ptr<Impl> impl);
-    static std::unique_ptr<Decoder> Finish(std::unique_ptr<Impl> impl, enum Channels channels, std::string& error);
+    static Parsed<std::unique_ptr<Decoder>> Finish(std::unique_ptr<Impl> impl, enum Channels channels);
 
     std::unique_ptr<Impl> impl_;
     int outputChannels_ = 0;
@@ -59,7 +61,7 @@ struct Pcm {
     int64_t Frames() const { return channels ? int64_t(samples.size()) / channels : 0; }
 };
 
-// The whole of a decoder's data. False (with the reason) when nothing could be read.
-bool DecodeAll(Decoder& decoder, Pcm& pcm, std::string& error);
+// The whole of a decoder's data; refused when nothing could be read.
+Parsed<Pcm> DecodeAll(Decoder& decoder);
 
 }  // namespace platform::audio

@@ -44,7 +44,7 @@ TEST(EsaClip, SamplesHalfwayBetweenKeysOneAndTwo)
 {
     std::vector<uint8_t> bytes = ThreeKeyClip();
     TESAAnimClip clip;
-    ASSERT_TRUE(clip.Load("walk.esa", "", bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.Load("walk.esa", "", bytes));
     EXPECT_EQ(clip.Length(), 80);
     EXPECT_EQ(clip.FrameTime(), 40);
     Matrix m;
@@ -61,7 +61,7 @@ TEST(EsaClip, HoldsTheLastPairAtAndBeyondTheEnd)
 {
     std::vector<uint8_t> bytes = ThreeKeyClip();
     TESAAnimClip clip;
-    ASSERT_TRUE(clip.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.LoadFromMemory(bytes));
     Matrix atEnd;
     clip.SampleBone(atEnd, 80.0f, 0);
     EXPECT_NEAR(atEnd(3, 0), 2.0f, 1e-5f);
@@ -77,7 +77,7 @@ TEST(EsaClip, OutOfRangeBonesAndUnloadedClipsGiveIdentity)
 {
     std::vector<uint8_t> bytes = ThreeKeyClip();
     TESAAnimClip clip;
-    ASSERT_TRUE(clip.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.LoadFromMemory(bytes));
     Matrix m;
     for (int bone : {2, -1, 1000}) {
         clip.SampleBone(m, 40.0f, bone);
@@ -92,7 +92,7 @@ TEST(EsaClip, SingleKeyGivesThatKey)
 {
     std::vector<uint8_t> bytes = WriteEsa(0, 40, RampBones(1, 1, 40));
     TESAAnimClip clip;
-    ASSERT_TRUE(clip.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.LoadFromMemory(bytes));
     Matrix m;
     clip.SampleBone(m, 500.0f, 0);
     EXPECT_TRUE(Near(m, Matrix::Identity()));
@@ -102,7 +102,7 @@ TEST(EsaClip, FixedAnswersOfTheSkeletalKind)
 {
     std::vector<uint8_t> bytes = ThreeKeyClip();
     TESAAnimClip clip;
-    ASSERT_TRUE(clip.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.LoadFromMemory(bytes));
     Vec3 v;
     clip.SamplePosition(v, 10.0f, 0, 0);
     EXPECT_EQ(v, (Vec3{0, 0, 0}));
@@ -117,33 +117,38 @@ TEST(EsaClip, FixedAnswersOfTheSkeletalKind)
 TEST(EsaClip, RejectsBadHeadersAndEveryTruncation)
 {
     std::vector<uint8_t> good = ThreeKeyClip();
+    // A key count far beyond the data.
+    std::vector<uint8_t> huge = WriteEsa(80, 40, RampBones(1, 0, 40));
+    huge[huge.size() - 8 + 3] = 0x7F;
     struct Case {
-        const char* what;
-        size_t offset;
-        uint8_t value;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    auto changed = [&](size_t offset, uint8_t value) {
+        std::vector<uint8_t> bad = good;
+        bad[offset] = value;
+        return bad;
     };
     const Case cases[] = {
-        {"version 0x0304", 4, 0x04},
-        {"magic", 0, 'x'},
-        {"magic terminator", 3, '!'},
+        {changed(4, 0x04), "version 0304 is not supported"},
+        {changed(0, 'x'), "not an ESA file"},
+        {changed(3, '!'), "not an ESA file"},
+        {changed(14, 0x7F), "the file ends inside its header"},  // bone count
+        {huge, "bone bone0 is cut short"},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bad = good;
-        bad[c.offset] = c.value;
         TESAAnimClip clip;
-        EXPECT_FALSE(clip.LoadFromMemory(bad.data(), bad.size())) << c.what;
+        Parsed<> parsed = clip.LoadFromMemory(c.bytes);
+        EXPECT_FALSE(parsed) << c.reason;
+        EXPECT_EQ(parsed.Reason(), c.reason);
         EXPECT_FALSE(clip.Loaded());
     }
     for (size_t size = 0; size < good.size(); ++size) {
         TESAAnimClip clip;
-        EXPECT_FALSE(clip.LoadFromMemory(good.data(), size)) << size;
+        Parsed<> parsed = clip.LoadFromMemory(ByteSpan(good).first(size));
+        EXPECT_FALSE(parsed) << size;
+        EXPECT_FALSE(parsed.Reason().empty()) << size;
     }
-    // A key count far beyond the data.
-    std::vector<uint8_t> huge = WriteEsa(80, 40, RampBones(1, 0, 40));
-    size_t countOffset = huge.size() - 8;
-    huge[countOffset + 3] = 0x7F;
-    TESAAnimClip clip;
-    EXPECT_FALSE(clip.LoadFromMemory(huge.data(), huge.size()));
 }
 
 TEST(EsaClip, ReadsFromTheWorkingDirectoryAndFailsOnAMissingFile)
@@ -151,28 +156,28 @@ TEST(EsaClip, ReadsFromTheWorkingDirectoryAndFailsOnAMissingFile)
     TempWorkingDirectory dir;
     WriteFile("Data/Meshes/walk.esa", Bytes(ThreeKeyClip()));
     TESAAnimClip clip;
-    EXPECT_TRUE(clip.Load("walk.esa", "\\Data\\Meshes\\", nullptr, 0));
+    EXPECT_TRUE(clip.Load("walk.esa", "\\Data\\Meshes\\"));
     EXPECT_EQ(clip.Name(), "walk.esa");
     TESAAnimClip missing;
-    EXPECT_FALSE(missing.Load("none.esa", "\\Data\\Meshes\\", nullptr, 0));
+    EXPECT_FALSE(missing.Load("none.esa", "\\Data\\Meshes\\"));
 }
 
 TEST(EsaClip, SkeletonHeaderSkipsTheKeys)
 {
     std::vector<uint8_t> bytes = ThreeKeyClip();
-    std::vector<TESABoneHeader> bones;
-    ASSERT_TRUE(TESAAnimClip::ReadSkeleton(bytes.data(), bytes.size(), bones));
-    ASSERT_EQ(bones.size(), 2u);
-    EXPECT_EQ(bones[1].name, "bone1");
-    EXPECT_EQ(bones[1].link, 0);
-    EXPECT_FALSE(TESAAnimClip::ReadSkeleton(bytes.data(), bytes.size() - 1, bones));
+    Parsed<std::vector<TESABoneHeader>> bones = TESAAnimClip::ReadSkeleton(bytes);
+    ASSERT_TRUE(bones) << bones.Reason();
+    ASSERT_EQ(bones->size(), 2u);
+    EXPECT_EQ((*bones)[1].name, "bone1");
+    EXPECT_EQ((*bones)[1].link, 0);
+    EXPECT_EQ(TESAAnimClip::ReadSkeleton(ByteSpan(bytes).first(bytes.size() - 1)).Reason(), "bone bone1 is cut short");
 }
 
 TEST(EfaClip, InterpolatesPartPositionsAndVertices)
 {
     std::vector<uint8_t> bytes = WriteEfa(200, 100, {Cloth("Cloth")});
     TEFAAnimClip clip;
-    ASSERT_TRUE(clip.Load("flag.efa", "", bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.Load("flag.efa", "", bytes));
     Vec3 v;
     clip.SamplePosition(v, 150.0f, 0, 1);
     EXPECT_NEAR(v.x, 1.5f, 1e-5f);
@@ -200,7 +205,7 @@ TEST(EfaClip, FindsObjectsIgnoringCase)
 {
     std::vector<uint8_t> bytes = WriteEfa(200, 100, {Cloth("Pole"), Cloth("Cloth")});
     TEFAAnimClip clip;
-    ASSERT_TRUE(clip.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.LoadFromMemory(bytes));
     EXPECT_EQ(clip.FindObject("cLOTH"), 1);
     EXPECT_EQ(clip.FindObject("pole"), 0);
     EXPECT_EQ(clip.FindObject("Flag"), -1);
@@ -212,10 +217,16 @@ TEST(EfaClip, RejectsOtherVersionsAndEveryTruncation)
     std::vector<uint8_t> bad = good;
     bad[4] = 0x05;
     TEFAAnimClip clip;
-    EXPECT_FALSE(clip.LoadFromMemory(bad.data(), bad.size()));
+    EXPECT_EQ(clip.LoadFromMemory(bad).Reason(), "version 0305 is not supported");
+    bad = good;
+    bad[2] = 'e';
+    EXPECT_EQ(clip.LoadFromMemory(bad).Reason(), "not an EFA file");
+    EXPECT_EQ(clip.LoadFromMemory(ByteSpan(good).first(good.size() - 1)).Reason(), "object Cloth is cut short");
     for (size_t size = 0; size < good.size(); ++size) {
         TEFAAnimClip cut;
-        EXPECT_FALSE(cut.LoadFromMemory(good.data(), size)) << size;
+        Parsed<> parsed = cut.LoadFromMemory(ByteSpan(good).first(size));
+        EXPECT_FALSE(parsed) << size;
+        EXPECT_FALSE(parsed.Reason().empty()) << size;
     }
 }
 
@@ -223,7 +234,7 @@ TEST(EfaClip, ZeroFrameTimeDoesNotDivide)
 {
     std::vector<uint8_t> bytes = WriteEfa(200, 0, {Cloth("Cloth")});
     TEFAAnimClip clip;
-    ASSERT_TRUE(clip.LoadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(clip.LoadFromMemory(bytes));
     Vec3 v;
     clip.SamplePosition(v, 150.0f, 0, 0);
     EXPECT_TRUE(std::isfinite(v.x));
@@ -251,7 +262,7 @@ TEST(ClipKeys, TimesAtTheEndsOfTheirRangeInterpolate)
         bone.positions = {{c.from, Vec3{0, 0, 0}}, {c.to, Vec3{10, 0, 0}}};
         std::vector<uint8_t> esa = WriteEsa(kMax, 40, {bone});
         TESAAnimClip skeletal;
-        ASSERT_TRUE(skeletal.LoadFromMemory(esa.data(), esa.size()));
+        ASSERT_TRUE(skeletal.LoadFromMemory(esa));
         Matrix m;
         skeletal.SampleBone(m, c.time, 0);
         EXPECT_NEAR(m(3, 0), c.expected, 1e-3f) << c.from << " to " << c.to << " at " << c.time;
@@ -266,7 +277,7 @@ TEST(ClipKeys, TimesAtTheEndsOfTheirRangeInterpolate)
         object.parts.push_back(part);
         std::vector<uint8_t> efa = WriteEfa(kMax, 40, {object});
         TEFAAnimClip frames;
-        ASSERT_TRUE(frames.LoadFromMemory(efa.data(), efa.size()));
+        ASSERT_TRUE(frames.LoadFromMemory(efa));
         Vec3 v;
         frames.SamplePosition(v, c.time, 0, 0);
         EXPECT_NEAR(v.x, c.expected, 1e-3f) << c.from << " to " << c.to << " at " << c.time;

@@ -126,7 +126,7 @@ TEST_F(ScenicEmdTest, SampleModelsConvertAndReadBack)
 
         std::vector<uint8_t> bytes = ReadAll(out);
         TEMDMesh mesh;
-        ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+        ASSERT_TRUE(mesh.Parse(bytes));
         EXPECT_EQ(mesh.Version(), 0x0306);
         EXPECT_EQ(mesh.Objects().size(), c.objects);
         EXPECT_LE(mesh.Bones().size(), 55u);
@@ -157,7 +157,7 @@ TEST_F(ScenicEmdTest, SampleModelsConvertAndReadBack)
                 ++clips;
                 std::vector<uint8_t> esa = ReadAll(entry.path().string());
                 TESAAnimClip clip;
-                ASSERT_TRUE(clip.LoadFromMemory(esa.data(), esa.size())) << name;
+                ASSERT_TRUE(clip.LoadFromMemory(esa)) << name;
                 EXPECT_EQ(clip.Bones().size(), mesh.Bones().size()) << name;
                 // Posed by its clip, the model keeps its size: bind pose and clip agree.
                 const float rest = Extent(SourcePositions(mesh));
@@ -186,10 +186,10 @@ TEST_F(ScenicEmdTest, ConvertedFoxWalks)
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<uint8_t> bytes = ReadAll(out);
     TEMDMesh mesh;
-    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    ASSERT_TRUE(mesh.Parse(bytes));
     std::vector<uint8_t> esa = ReadAll(folder.Path() + "/fox_Walk.esa");
     TESAAnimClip walk;
-    ASSERT_TRUE(walk.LoadFromMemory(esa.data(), esa.size())) << run.output;
+    ASSERT_TRUE(walk.LoadFromMemory(esa)) << run.output;
     // Half a stride apart, the legs are elsewhere: many vertices move by a visible amount.
     std::vector<Vec3> a = Skin(mesh, walk, 0.0f);
     std::vector<Vec3> b = Skin(mesh, walk, 330.0f);
@@ -281,7 +281,7 @@ TEST_F(ScenicEmdTest, BigObjectsAreSplitIntoObjectsTheEngineCanIndex)
 
     std::vector<uint8_t> bytes = ReadAll(out);
     TEMDMesh mesh;
-    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    ASSERT_TRUE(mesh.Parse(bytes));
     ASSERT_GE(mesh.Objects().size(), 2u);
     size_t faces = 0;
     std::set<std::string> names;
@@ -321,7 +321,7 @@ TEST_F(ScenicEmdTest, ObjModelKeepsItsMaterials)
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<uint8_t> bytes = ReadAll(out);
     TEMDMesh mesh;
-    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    ASSERT_TRUE(mesh.Parse(bytes));
     std::map<std::string, int> facesByTexture;
     for (const TEmdObject& object : mesh.Objects()) {
         for (const TEmdFaceGroup& group : object.groups) {
@@ -359,7 +359,7 @@ TEST_F(ScenicEmdTest, FbxModelsConvertWithTheirSkeletonAndSkin)
         ASSERT_EQ(run.status, 0) << run.output;
         std::vector<uint8_t> bytes = ReadAll(out);
         TEMDMesh mesh;
-        ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+        ASSERT_TRUE(mesh.Parse(bytes));
         ASSERT_FALSE(mesh.Objects().empty());
         EXPECT_GT(mesh.Bones().size(), 2u);
         size_t blended = 0;
@@ -381,7 +381,7 @@ TEST_F(ScenicEmdTest, FbxModelsConvertWithTheirSkeletonAndSkin)
             if (name.rfind(std::string(c.file) + "_fbx_", 0) == 0 && entry.path().extension() == ".esa") {
                 std::vector<uint8_t> esa = ReadAll(entry.path().string());
                 TESAAnimClip clip;
-                EXPECT_TRUE(clip.LoadFromMemory(esa.data(), esa.size())) << name;
+                EXPECT_TRUE(clip.LoadFromMemory(esa)) << name;
                 ++clips;
             }
         }
@@ -444,7 +444,7 @@ TEST_F(ScenicEmdTest, VerticesKeepTheirFourLargestWeightsRenormalised)
         << run.output;
     std::vector<uint8_t> bytes = ReadAll(out);
     TEMDMesh mesh;
-    ASSERT_TRUE(mesh.Parse(bytes.data(), bytes.size()));
+    ASSERT_TRUE(mesh.Parse(bytes));
     ASSERT_EQ(mesh.Objects().size(), 1u);
     for (const TEmdVertex& v : mesh.Objects()[0].vertices) {
         ASSERT_EQ(v.weights.size(), 4u);

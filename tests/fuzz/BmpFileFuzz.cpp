@@ -15,11 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         return 0;
     }
-    TTextureImage image;
-    std::string error;
-    if (!DecodeImage(data, size, image, error)) {
+    Parsed<TTextureImage> decoded = DecodeImage({data, size});
+    if (!decoded) {
+        if (decoded.Reason().empty()) {
+            __builtin_trap();  // a refusal always says why
+        }
         return 0;
     }
+    const TTextureImage& image = *decoded;
     std::vector<uint32_t> argb;
     ImageToArgb(image, argb);
     if (image.width > 1 && image.height > 1 && argb.size() <= (size_t(1) << 20)) {

@@ -13,11 +13,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TTextureImage image;
-    std::string error;
-    if (!ReadDds(data, size, image, error)) {
+    Parsed<TTextureImage> read = ReadDds({data, size});
+    if (!read) {
+        if (read.Reason().empty()) {
+            std::abort();  // a refusal always says why
+        }
         return 0;
     }
+    const TTextureImage& image = *read;
     // Decoding a large image level by level is slow and proves nothing more.
     if (image.bytes.size() > (size_t(1) << 24)) {
         return 0;
@@ -29,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     std::vector<uint8_t> written = WriteDds(image);
-    TTextureImage again;
-    if (written.empty() || !ReadDds(written.data(), written.size(), again, error) || again.bytes != image.bytes ||
-        again.format != image.format || again.levels != image.levels || again.type != image.type) {
+    Parsed<TTextureImage> again = ReadDds(written);
+    if (written.empty() || !again || again->bytes != image.bytes || again->format != image.format ||
+        again->levels != image.levels || again->type != image.type) {
         std::abort();
     }
     return 0;

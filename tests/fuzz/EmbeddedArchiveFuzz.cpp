@@ -11,25 +11,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TEmbeddedArchive found;
-    if (FindEmbeddedArchive(data, size, found) &&
-        (found.offset > size || found.size + kEmbeddedTrailerSize != size - found.offset)) {
+    const ByteSpan bytes(data, size);
+    Parsed<TEmbeddedArchive> found = FindEmbeddedArchive(bytes);
+    if (found ? found->offset > size || found->size + kEmbeddedTrailerSize != size - found->offset
+              : found.Reason().empty()) {
         __builtin_trap();
     }
-    const size_t program = ProgramSizeWithoutArchive(data, size);
+    const size_t program = ProgramSizeWithoutArchive(bytes);
     if (program > size) {
         __builtin_trap();
     }
 
-    const std::vector<uint8_t> packed = AppendArchive(data, size, data, size);
-    TEmbeddedArchive again;
-    const bool foundAgain = FindEmbeddedArchive(packed.data(), packed.size(), again);
+    const std::vector<uint8_t> packed = AppendArchive(bytes, bytes);
+    Parsed<TEmbeddedArchive> again = FindEmbeddedArchive(packed);
     const bool isRar = size >= 7 && std::memcmp(data, "Rar!\x1A\x07\x00", 7) == 0;
-    if (foundAgain != isRar) {
+    if (bool(again) != isRar) {
         __builtin_trap();
     }
-    if (foundAgain && (again.offset != program || again.size != size ||
-                       std::memcmp(packed.data() + again.offset, data, size) != 0 || again.id != kMediaDataResource)) {
+    if (again && (again->offset != program || again->size != size ||
+                  std::memcmp(packed.data() + again->offset, data, size) != 0 || again->id != kMediaDataResource)) {
         __builtin_trap();
     }
     return 0;

@@ -9,7 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TEMDMesh mesh;
-    if (mesh.Parse(data, size, "Data/Meshes/")) {
+    Parsed<> parsed = mesh.Parse({data, size}, "Data/Meshes/");
+    if (!parsed && (parsed.Reason().empty() || !mesh.Objects().empty())) {
+        __builtin_trap();  // a refusal says why and leaves the mesh empty
+    }
+    if (parsed) {
         mesh.SetSize(2.0f);
         std::vector<float> boxes;
         mesh.ObjectWorldBoxes(boxes);

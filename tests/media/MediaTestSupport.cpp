@@ -123,13 +123,13 @@ std::vector<std::vector<uint8_t>> ExtractAll(CRarArchive& archive, std::vector<s
 {
     std::vector<std::vector<uint8_t>> out;
     for (size_t i = 0; i < archive.Entries().size(); ++i) {
-        TMemoryBlock block;
-        if (archive.Extract(i, block)) {
-            out.emplace_back(block.Data(), block.Data() + block.Size());
+        Parsed<TMemoryBlock> block = archive.Extract(i);
+        if (block) {
+            out.emplace_back(block->Data(), block->Data() + block->Size());
         } else {
             out.emplace_back();
             if (errors) {
-                errors->push_back(archive.Error());
+                errors->push_back(block.Reason());
             }
         }
     }

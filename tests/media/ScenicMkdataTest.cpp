@@ -40,9 +40,9 @@ std::map<std::string, std::string> Tree(const fs::path& root)
     return tree;
 }
 
-bool Parse(TEMDMesh& mesh, const std::string& bytes)
+Parsed<> Parse(TEMDMesh& mesh, const std::string& bytes)
 {
-    return mesh.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return mesh.Parse(BytesOf(bytes));
 }
 
 class ScenicMkdata : public testing::Test {

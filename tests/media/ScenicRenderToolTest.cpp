@@ -41,14 +41,12 @@ protected:
     // The written picture as 0xAARRGGBB pixels.
     std::vector<uint32_t> Picture(const std::string& path, int& width, int& height)
     {
-        std::vector<uint8_t> bytes = ReadBytes(path);
-        TTextureImage image;
-        std::string error;
-        EXPECT_TRUE(DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
-        width = image.width;
-        height = image.height;
+        Parsed<TTextureImage> image = DecodeImage(ReadBytes(path));
+        EXPECT_TRUE(image) << image.Reason();
+        width = image->width;
+        height = image->height;
         std::vector<uint32_t> argb;
-        ImageToArgb(image, argb);
+        ImageToArgb(*image, argb);
         return argb;
     }
 

@@ -71,7 +71,7 @@ protected:
         object.groups.push_back({picture != 0 ? 0 : -1, {0, 1, 2, 0, 2, 3}, {0, 0, 0, 0, 0, 0}, {{0, 0, 0, 0, 0, 0}}});
         file.objects.push_back(object);
         std::vector<uint8_t> bytes = WriteEmd(file);
-        EXPECT_TRUE(mesh.LoadFromMemory(bytes.data(), bytes.size(), "Data/Meshes/Square/"));
+        EXPECT_TRUE(mesh.LoadFromMemory(bytes, "Data/Meshes/Square/"));
         return mesh;
     }
 

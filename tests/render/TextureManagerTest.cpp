@@ -116,9 +116,9 @@ TEST_F(TextureManagerTest, CubeFixtureGivesSixFacesAsStoredInTheFile)
         GTEST_SKIP() << "the DDS fixtures are not there (../shared/fixtures/dds)";
     }
     std::vector<uint8_t> bytes = resourcetest::ReadBytes(path);
-    TTextureImage file;
-    std::string error;
-    ASSERT_TRUE(ReadDds(bytes.data(), bytes.size(), file, error)) << error;
+    Parsed<TTextureImage> read = ReadDds(bytes);
+    ASSERT_TRUE(read) << read.Reason();
+    const TTextureImage& file = *read;
 
     TTextureHandle cube = textures.LoadFromMemory(bytes.data(), bytes.size(), "ambientMap_cube.dds", "", false);
     const TTextureRecord* record = textures.Record(cube.index);

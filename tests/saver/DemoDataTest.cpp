@@ -126,7 +126,7 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
         SCOPED_TRACE(mesh.string());
         const std::string bytes = ReadAll(Root() / mesh);
         TEMDMesh parsed;
-        ASSERT_TRUE(parsed.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(parsed.Parse(BytesOf(bytes)));
         for (const TEmdMaterial& material : parsed.Materials()) {
             ASSERT_GT(material.textureCount, 0) << "every demo mesh is textured";
             for (int t = 0; t < material.textureCount; ++t) {

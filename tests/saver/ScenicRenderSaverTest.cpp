@@ -158,7 +158,7 @@ protected:
         ASSERT_TRUE(WriteFolderArchive(data.string(), archive.string(), error)) << error;
         std::ifstream file(archive, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(EmbedArchive("/bin/true", bytes.data(), bytes.size(), saver.string(), error)) << error;
+        ASSERT_TRUE(EmbedArchive("/bin/true", bytes, saver.string(), error)) << error;
     }
 
     TempConfigHome config_;

@@ -51,8 +51,9 @@ int Info(const std::string& path)
         return 1;
     }
     TEMDMesh mesh;
-    if (!mesh.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
-        std::fprintf(stderr, "scenic-emd: %s is not an EMD mesh this engine reads\n", path.c_str());
+    if (Parsed<> parsed = mesh.Parse(BytesOf(bytes)); !parsed) {
+        std::fprintf(stderr, "scenic-emd: %s is not an EMD mesh this engine reads: %s\n", path.c_str(),
+                     parsed.Reason().c_str());
         return 1;
     }
     std::printf("version 0x%04X\n", unsigned(mesh.Version()));

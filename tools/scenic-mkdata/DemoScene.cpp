@@ -380,7 +380,7 @@ void LearnCrates(DemoSceneText& s)
     WriteCrates([&s](const std::string& name, const std::vector<uint8_t>& bytes) {
         TEMDMesh mesh;
         const bool isMesh = name.size() > 4 && name.compare(name.size() - 4, 4, ".emd") == 0;
-        if (isMesh && mesh.Parse(bytes.data(), bytes.size())) {
+        if (isMesh && mesh.Parse(bytes)) {
             s.AddBox(name.substr(name.find('/') + 1), Box{mesh.BoxMin(), mesh.BoxMax()});
         }
         return true;

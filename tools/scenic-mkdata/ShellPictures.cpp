@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const Rgba kGold{0.86f, 0.68f, 0.32f};
 const Rgba kTitle{1.0f, 0.96f, 0.88f};
 

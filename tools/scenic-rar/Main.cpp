@@ -150,9 +150,9 @@ bool Load(const std::string& path, LoadedArchive& loaded)
         Error(error);
         return false;
     }
-    loaded.archive = std::make_unique<CRarArchive>(loaded.file.Data(), loaded.file.Size());
-    if (!loaded.archive->Open()) {
-        Error(path + ": " + loaded.archive->Error());
+    loaded.archive = std::make_unique<CRarArchive>(ByteSpan(loaded.file.Data(), loaded.file.Size()));
+    if (Parsed<> opened = loaded.archive->Open(); !opened) {
+        Error(path + ": " + opened.Reason());
         return false;
     }
     return true;
@@ -200,14 +200,14 @@ int Test(const std::string& path)
     const auto& entries = archive.Entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const TRarEntry& e = entries[i];
-        TMemoryBlock storage;
-        const uint8_t* data = nullptr;
-        size_t size = 0;
         if (!e.headerCrcOk) {
             std::printf("FAILED  \"%s\": header CRC mismatch\n", e.DisplayName().c_str());
             ++failed;
-        } else if (!archive.View(i, storage, data, size)) {
-            std::printf("FAILED  %s\n", archive.Error().c_str());
+            continue;
+        }
+        TMemoryBlock storage;
+        if (Parsed<ByteSpan> view = archive.View(i, storage); !view) {
+            std::printf("FAILED  %s\n", view.Reason().c_str());
             ++failed;
         }
     }
@@ -289,10 +289,9 @@ int Extract(const std::string& path, std::vector<std::string> names, const std::
             ok = target.MakeFolder(parts, error);
         } else {
             TMemoryBlock storage;
-            const uint8_t* data = nullptr;
-            size_t size = 0;
-            if (!archive.View(i, storage, data, size)) {
-                Error(archive.Error());
+            Parsed<ByteSpan> view = archive.View(i, storage);
+            if (!view) {
+                Error(view.Reason());
                 status = kFailed;
                 continue;
             }
@@ -300,7 +299,7 @@ int Extract(const std::string& path, std::vector<std::string> names, const std::
             if (e.hostOS == rar::kHostUnix && (e.attributes & 0600) != 0) {
                 mode = e.attributes & 0777;
             }
-            ok = target.WriteFile(parts, data, size, mode, CRarWriter::FromDosTime(e.fileTime), error);
+            ok = target.WriteFile(parts, *view, mode, CRarWriter::FromDosTime(e.fileTime), error);
         }
         if (!ok) {
             Error("\"" + e.DisplayName() + "\": " + error);
@@ -341,7 +340,7 @@ int Embed(const std::string& program, const std::string& archivePath, const std:
         return kFailed;
     }
     std::string error;
-    if (!EmbedArchive(program, loaded.file.Data(), loaded.file.Size(), output, error)) {
+    if (!EmbedArchive(program, {loaded.file.Data(), loaded.file.Size()}, output, error)) {
         Error(error);
         return kFailed;
     }
@@ -357,19 +356,19 @@ int ExtractEmbedded(const std::string& program, const std::string& folder)
         Error(error);
         return kFailed;
     }
-    TEmbeddedArchive found;
-    if (!FindEmbeddedArchive(file.Data(), file.Size(), found)) {
-        Error("\"" + program + "\" carries no archive");
+    Parsed<TEmbeddedArchive> found = FindEmbeddedArchive({file.Data(), file.Size()});
+    if (!found) {
+        Error("\"" + program + "\" carries no archive: " + found.Reason());
         return kFailed;
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string target = folder + "/Data.rar";
-    if (!platform::WriteFileAtomically(target, {{file.Data() + found.offset, size_t(found.size)}}, 0666, error)) {
+    if (!platform::WriteFileAtomically(target, {{file.Data() + found->offset, size_t(found->size)}}, 0666, error)) {
         Error(error);
         return kFailed;
     }
-    std::printf("%s: %llu bytes\n", target.c_str(), static_cast<unsigned long long>(found.size));
+    std::printf("%s: %llu bytes\n", target.c_str(), static_cast<unsigned long long>(found->size));
     return kOk;
 }
 

@@ -103,9 +103,11 @@ bool CExtractTarget::MakeFolder(const std::vector<std::string>& parts, std::stri
     return true;
 }
 
-bool CExtractTarget::WriteFile(const std::vector<std::string>& parts, const uint8_t* data, size_t size, unsigned mode,
+bool CExtractTarget::WriteFile(const std::vector<std::string>& parts, ByteSpan bytes, unsigned mode,
                                std::time_t modified, std::string& error)
 {
+    const uint8_t* data = bytes.data();
+    size_t size = bytes.size();
     int folder = OpenFolder(parts, parts.size() - 1, error);
     if (folder < 0) {
         return false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
+
 // Splits an entry name at "\" and "/" into the components of a relative path. False with a
 // reason when the name could lead outside the target folder.
 bool SplitEntryName(const std::string& name, std::vector<std::string>& parts, std::string& reason);
@@ -26,8 +28,8 @@ public:
     bool MakeFolder(const std::vector<std::string>& parts, std::string& error);
     // Writes through a temporary file and a rename, so a failure never leaves half a file.
     // `mode` is reduced by the umask; `modified` 0 keeps the current time.
-    bool WriteFile(const std::vector<std::string>& parts, const uint8_t* data, size_t size, unsigned mode,
-                   std::time_t modified, std::string& error);
+    bool WriteFile(const std::vector<std::string>& parts, ByteSpan bytes, unsigned mode, std::time_t modified,
+                   std::string& error);
 
 private:
     // The folder holding the last component, created as needed; -1 on failure.

@@ -24,44 +24,61 @@ TEST(EmbeddedArchive, AppendingReplacesAnyArchiveAlreadyThere)
 {
     const std::vector<uint8_t> program = Bytes("\x7f" "ELF program bytes");
     const std::vector<uint8_t> first = SmallArchive("first"), second = SmallArchive("second, longer");
-    std::vector<uint8_t> once = AppendArchive(program.data(), program.size(), first.data(), first.size());
-    std::vector<uint8_t> twice = AppendArchive(once.data(), once.size(), second.data(), second.size());
+    std::vector<uint8_t> once = AppendArchive(program, first);
+    std::vector<uint8_t> twice = AppendArchive(once, second);
 
-    TEmbeddedArchive found;
-    ASSERT_TRUE(FindEmbeddedArchive(twice.data(), twice.size(), found));
-    EXPECT_EQ(found.offset, program.size());
-    EXPECT_EQ(found.size, second.size());
-    EXPECT_EQ(found.id, kMediaDataResource);
-    EXPECT_TRUE(std::equal(second.begin(), second.end(), twice.begin() + ptrdiff_t(found.offset)));
+    Parsed<TEmbeddedArchive> found = FindEmbeddedArchive(twice);
+    ASSERT_TRUE(found) << found.Reason();
+    EXPECT_EQ(found->offset, program.size());
+    EXPECT_EQ(found->size, second.size());
+    EXPECT_EQ(found->id, kMediaDataResource);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), twice.begin() + ptrdiff_t(found->offset)));
     EXPECT_EQ(twice.size(), program.size() + second.size() + kEmbeddedTrailerSize);
-    EXPECT_EQ(ProgramSizeWithoutArchive(twice.data(), twice.size()), program.size());
-    EXPECT_EQ(ProgramSizeWithoutArchive(program.data(), program.size()), program.size());
+    EXPECT_EQ(ProgramSizeWithoutArchive(twice), program.size());
+    EXPECT_EQ(ProgramSizeWithoutArchive(program), program.size());
 }
 
 TEST(EmbeddedArchive, ADamagedTrailerIsNoTrailer)
 {
     const std::vector<uint8_t> program = Bytes("program");
     const std::vector<uint8_t> archive = SmallArchive("x");
-    const std::vector<uint8_t> good = AppendArchive(program.data(), program.size(), archive.data(), archive.size());
+    const std::vector<uint8_t> good = AppendArchive(program, archive);
     const size_t trailer = good.size() - kEmbeddedTrailerSize;
+    // The offset and size are written with a fresh check, so only their meaning is wrong.
+    auto placed = [&](uint64_t offset, uint64_t size) {
+        std::vector<uint8_t> bytes(good.begin(), good.begin() + ptrdiff_t(trailer));
+        std::vector<uint8_t> forged = MakeEmbeddedTrailer(offset, size);
+        bytes.insert(bytes.end(), forged.begin(), forged.end());
+        return bytes;
+    };
+    auto flipped = [&](size_t at) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= 0x40;
+        return bytes;
+    };
     struct Case {
-        const char* what;
-        size_t at;
+        std::vector<uint8_t> bytes;
+        const char* reason;
     };
     const Case cases[] = {
-        {"offset", trailer + 0}, {"size", trailer + 9},   {"identifier", trailer + 16},
-        {"check", trailer + 21}, {"magic", trailer + 30}, {"archive marker", program.size() + 1},
+        {flipped(trailer + 0), "archive trailer CRC mismatch"},  // offset
+        {flipped(trailer + 9), "archive trailer CRC mismatch"},  // size
+        {flipped(trailer + 16), "archive trailer CRC mismatch"},  // identifier
+        {flipped(trailer + 21), "archive trailer CRC mismatch"},
+        {flipped(trailer + 30), "no archive trailer"},
+        {flipped(program.size() + 1), "no RAR archive where the trailer says"},
+        {placed(trailer + 1, 0), "the trailer places the archive outside the file"},
+        {placed(program.size(), archive.size() + 1), "the trailer places the archive outside the file"},
+        {placed(program.size() + 1, archive.size() - 1), "no RAR archive where the trailer says"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + kEmbeddedTrailerSize - 1), "shorter than the archive trailer"},
+        {{}, "shorter than the archive trailer"},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = good;
-        bytes[c.at] ^= 0x40;
-        TEmbeddedArchive found;
-        EXPECT_FALSE(FindEmbeddedArchive(bytes.data(), bytes.size(), found)) << c.what;
-        EXPECT_EQ(ProgramSizeWithoutArchive(bytes.data(), bytes.size()), bytes.size()) << c.what;
+        Parsed<TEmbeddedArchive> found = FindEmbeddedArchive(c.bytes);
+        EXPECT_FALSE(found) << c.reason;
+        EXPECT_EQ(found.Reason(), c.reason);
+        EXPECT_EQ(ProgramSizeWithoutArchive(c.bytes), c.bytes.size()) << c.reason;
     }
-    TEmbeddedArchive found;
-    EXPECT_FALSE(FindEmbeddedArchive(good.data(), kEmbeddedTrailerSize - 1, found));
-    EXPECT_FALSE(FindEmbeddedArchive(nullptr, 0, found));
 }
 
 TEST(EmbeddedArchive, FilesGiveTheirArchiveWhetherProgramOrArchive)
@@ -72,11 +89,11 @@ TEST(EmbeddedArchive, FilesGiveTheirArchiveWhetherProgramOrArchive)
     WriteBytes("program", program);
     WriteBytes("Data.rar", archive);
     std::string error;
-    ASSERT_TRUE(EmbedArchive("program", archive.data(), archive.size(), "saver", error)) << error;
+    ASSERT_TRUE(EmbedArchive("program", archive, "saver", error)) << error;
     struct stat st;
     ASSERT_EQ(::stat("saver", &st), 0);
     EXPECT_NE(st.st_mode & 0100, 0u) << "the copy is executable";
-    EXPECT_TRUE(ReadBytes("saver") == AppendArchive(program.data(), program.size(), archive.data(), archive.size()));
+    EXPECT_TRUE(ReadBytes("saver") == AppendArchive(program, archive));
 
     const std::tuple<const char*, bool, bool> cases[] = {
         {"saver", true, true}, {"Data.rar", true, false}, {"program", false, false}, {"missing", false, false}};
@@ -91,7 +108,7 @@ TEST(EmbeddedArchive, FilesGiveTheirArchiveWhetherProgramOrArchive)
     CArchiveFile plain;
     EXPECT_FALSE(plain.Open("program", error));
     EXPECT_NE(error.find("neither"), std::string::npos) << error;
-    EXPECT_FALSE(EmbedArchive("missing", archive.data(), archive.size(), "out", error));
+    EXPECT_FALSE(EmbedArchive("missing", archive, "out", error));
 }
 
 TEST(EmbeddedArchive, WritingPiecesKeepsTheOldFileOnFailure)

@@ -170,7 +170,7 @@ TEST_F(MediaFiles, AMissingEntryLeavesNoTemporaryFile)
 TEST_F(MediaFiles, DamagedEntriesAreLoggedAndGiveNothing)
 {
     std::vector<uint8_t> damaged = archive_;
-    CRarArchive probe(damaged.data(), damaged.size());
+    CRarArchive probe(damaged);
     ASSERT_TRUE(probe.Open());
     damaged[size_t(probe.Entries()[size_t(probe.Find("Data\\Scene.xml"))].dataOffset)] ^= 0xFF;
     WriteBytes("Damaged.rar", damaged);
@@ -187,8 +187,8 @@ TEST_F(MediaFiles, DamagedEntriesAreLoggedAndGiveNothing)
 TEST_F(MediaFiles, TheResourceIsFoundInProgramsAndArchiveFilesOnly)
 {
     const std::vector<uint8_t> program = Bytes("\x7f" "ELF pretend program");
-    WriteBytes("program", AppendArchive(program.data(), program.size(), archive_.data(), archive_.size()));
-    WriteBytes("other-id", AppendArchive(program.data(), program.size(), archive_.data(), archive_.size(), 456));
+    WriteBytes("program", AppendArchive(program, archive_));
+    WriteBytes("other-id", AppendArchive(program, archive_, 456));
     WriteBytes("plain", program);
 
     const std::pair<const char*, bool> cases[] = {
@@ -327,7 +327,7 @@ TEST(MediaFilesInAProgram, ARunningProgramFindsItsOwnArchive)
     const std::string filter = "--gtest_filter=MediaFilesInAProgram.ARunningProgramFindsItsOwnArchive";
 
     // The archive appended to the program.
-    WriteBytes("saver", AppendArchive(program.data(), program.size(), archive.data(), archive.size()));
+    WriteBytes("saver", AppendArchive(program, archive));
     ::chmod("saver", 0755);
     ProcessResult embedded = RunProgram({folder.Path() + "/saver", filter}, {std::string(kChildVariable) + "=1"});
     EXPECT_EQ(embedded.status, 0) << embedded.output;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "Accepted.h"
 #include "MediaTestSupport.h"
 #include "RarTestEncoder.h"
 #include "TempWorkingDirectory.h"
@@ -45,8 +46,8 @@ std::vector<uint8_t> Pack(const std::vector<CodedEntry>& entries, CRarTestEncode
 
 void ExpectDecodes(const std::vector<uint8_t>& archiveBytes, const std::vector<CodedEntry>& entries)
 {
-    CRarArchive archive(archiveBytes.data(), archiveBytes.size());
-    ASSERT_TRUE(archive.Open()) << archive.Error();
+    CRarArchive archive(archiveBytes);
+    ASSERT_TRUE(Accepted(archive.Open()));
     ASSERT_EQ(archive.Entries().size(), entries.size());
     std::vector<std::string> errors;
     std::vector<std::vector<uint8_t>> got = ExtractAll(archive, &errors);
@@ -182,13 +183,13 @@ TEST(RarCoder, SolidEntriesDecodeInAnyOrder)
     ExpectDecodes(bytes, entries);
     const std::vector<std::vector<size_t>> orders = {{6, 5, 4, 3, 2, 1, 0}, {1, 6, 0, 4}, {5}, {4, 4, 6, 6}};
     for (const auto& order : orders) {
-        CRarArchive archive(bytes.data(), bytes.size());
+        CRarArchive archive(bytes);
         ASSERT_TRUE(archive.Open());
         for (size_t i : order) {
-            TMemoryBlock out;
-            ASSERT_TRUE(archive.Extract(i, out)) << archive.Error();
-            EXPECT_TRUE(out.Size() == entries[i].data.size() &&
-                        std::equal(entries[i].data.begin(), entries[i].data.end(), out.Data()))
+            Parsed<TMemoryBlock> out = archive.Extract(i);
+            ASSERT_TRUE(out) << out.Reason();
+            EXPECT_TRUE(out->Size() == entries[i].data.size() &&
+                        std::equal(entries[i].data.begin(), entries[i].data.end(), out->Data()))
                 << entries[i].name;
         }
     }
@@ -217,21 +218,23 @@ TEST(RarCoder, SolidChainRestartsAtAnEntryWithoutTheSolidFlag)
         {"d.txt", MakeLzTestData(20000, 34), {{20000, 0}}, true},
     };
     std::vector<uint8_t> bytes = Pack(entries, encoder, true);
-    CRarArchive intact(bytes.data(), bytes.size());
+    CRarArchive intact(bytes);
     ASSERT_TRUE(intact.Open());
     // Ruin the first entry's data: the second depends on it, the fourth only on the third.
     const TRarEntry& first = intact.Entries()[0];
     for (size_t i = 0; i < first.packSize; ++i) {
         bytes[size_t(first.dataOffset) + i] = uint8_t(i * 37);
     }
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
-    TMemoryBlock out;
-    ASSERT_TRUE(archive.Extract(3, out)) << archive.Error();
-    EXPECT_TRUE(std::equal(entries[3].data.begin(), entries[3].data.end(), out.Data()));
-    EXPECT_FALSE(archive.Extract(1, out));
-    EXPECT_NE(archive.Error().find("\"b.txt\""), std::string::npos) << archive.Error();
-    ASSERT_TRUE(archive.Extract(2, out)) << archive.Error();
+    Parsed<TMemoryBlock> out = archive.Extract(3);
+    ASSERT_TRUE(out) << out.Reason();
+    EXPECT_TRUE(std::equal(entries[3].data.begin(), entries[3].data.end(), out->Data()));
+    out = archive.Extract(1);
+    EXPECT_FALSE(out);
+    EXPECT_NE(out.Reason().find("\"b.txt\""), std::string::npos) << out.Reason();
+    out = archive.Extract(2);
+    ASSERT_TRUE(out) << out.Reason();
 }
 
 // Bits for hand-made streams.
@@ -296,19 +299,18 @@ TEST(RarCoder, DamagedStreamsFailWithAReason)
         {"a later unpack version", WrapPacked(packed, uint32_t(text.size()), crc, 29), "unpack version 29"},
     };
     for (const Case& c : cases) {
-        CRarArchive archive(c.archive.data(), c.archive.size());
+        CRarArchive archive(c.archive);
         ASSERT_TRUE(archive.Open());
-        TMemoryBlock out;
-        EXPECT_FALSE(archive.Extract(0, out)) << c.what;
-        EXPECT_FALSE(out.Valid()) << c.what;
-        EXPECT_NE(archive.Error().find(c.reason), std::string::npos) << c.what << ": " << archive.Error();
+        Parsed<TMemoryBlock> out = archive.Extract(0);
+        EXPECT_FALSE(out) << c.what;
+        EXPECT_NE(out.Reason().find(c.reason), std::string::npos) << c.what << ": " << out.Reason();
     }
     // The same stream, whole and with the right size, decodes.
     std::vector<uint8_t> whole = WrapPacked(packed, uint32_t(text.size()), crc);
-    CRarArchive archive(whole.data(), whole.size());
+    CRarArchive archive(whole);
     ASSERT_TRUE(archive.Open());
-    TMemoryBlock out;
-    EXPECT_TRUE(archive.Extract(0, out)) << archive.Error();
+    Parsed<TMemoryBlock> out = archive.Extract(0);
+    EXPECT_TRUE(out) << out.Reason();
 }
 
 TEST(RarCoder, StoredEntriesOfOlderUnpackVersionsAreRead)
@@ -318,11 +320,11 @@ TEST(RarCoder, StoredEntriesOfOlderUnpackVersionsAreRead)
     const std::vector<uint8_t> text = Bytes("stored by RAR 1.5");
     writer.AddFile("old.txt", text.data(), text.size(), 0);
     archive[20 + 24] = 15;
-    CRarArchive reader(archive.data(), archive.size());
+    CRarArchive reader(archive);
     ASSERT_TRUE(reader.Open());
-    TMemoryBlock out;
-    ASSERT_TRUE(reader.Extract(0, out)) << reader.Error();
-    EXPECT_EQ(out.View(), "stored by RAR 1.5");
+    Parsed<TMemoryBlock> out = reader.Extract(0);
+    ASSERT_TRUE(out) << out.Reason();
+    EXPECT_EQ(out->View(), "stored by RAR 1.5");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ protected:
             Original o;
             o.file = file;
             o.bytes = ReadBytes(folder + "/" + file);
-            CRarArchive archive(o.bytes.data(), o.bytes.size());
+            CRarArchive archive(o.bytes);
             ASSERT_TRUE(archive.Open());
             o.entries = archive.Entries();
             o.contents = ExtractAll(archive);
@@ -82,26 +82,25 @@ protected:
     static size_t CheckDamaged(const Original& o, const std::vector<uint8_t>& damaged, const std::string& what)
     {
         GuardedBytes guarded(damaged);
-        CRarArchive archive(guarded.Data(), guarded.Size());
-        if (!archive.Open()) {
-            EXPECT_FALSE(archive.Error().empty());
+        CRarArchive archive({guarded.Data(), guarded.Size()});
+        if (Parsed<> opened = archive.Open(); !opened) {
+            EXPECT_FALSE(opened.Reason().empty());
             return 0;
         }
         size_t decoded = 0;
         for (size_t i = 0; i < archive.Entries().size(); ++i) {
-            TMemoryBlock out;
-            bool ok = archive.Extract(i, out);
-            EXPECT_EQ(ok, out.Valid());
-            if (!ok) {
-                EXPECT_FALSE(archive.Error().empty());
+            Parsed<TMemoryBlock> out = archive.Extract(i);
+            if (!out) {
+                EXPECT_FALSE(out.Reason().empty());
                 continue;
             }
+            EXPECT_TRUE(out->Valid());
             ++decoded;
             // A flipped bit may rename an entry or turn it into a folder, but never changes bytes.
             bool known = false;
             for (size_t j = 0; j < o.contents.size() && !known; ++j) {
-                known = o.contents[j].size() == out.Size() &&
-                        std::equal(o.contents[j].begin(), o.contents[j].end(), out.Data());
+                known = o.contents[j].size() == out->Size() &&
+                        std::equal(o.contents[j].begin(), o.contents[j].end(), out->Data());
             }
             EXPECT_TRUE(known) << o.file << ", " << what << ": \"" << archive.Entries()[i].name
                                << "\" decoded to bytes the intact archive never gives";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Accepted.h"
 #include "MediaTestSupport.h"
 #include "media/archive/Crc32.h"
 #include "media/archive/RarArchive.h"
@@ -62,18 +63,18 @@ TEST_F(RarFixtures, EveryEntryDecodesToItsSizeAndCrc)
     for (const FixtureCase& c : DecodableFixtures()) {
         SCOPED_TRACE(c.file);
         std::vector<uint8_t> bytes = Load(c.file);
-        CRarArchive archive(bytes.data(), bytes.size());
-        ASSERT_TRUE(archive.Open()) << archive.Error();
+        CRarArchive archive(bytes);
+        ASSERT_TRUE(Accepted(archive.Open()));
         EXPECT_EQ(archive.WalkProblem(), "");
         ASSERT_EQ(archive.Entries().size(), c.entries.size());
         for (size_t i = 0; i < c.entries.size(); ++i) {
             const ExpectedEntry& e = c.entries[i];
             EXPECT_EQ(archive.Entries()[i].name, e.name);
             EXPECT_TRUE(archive.Entries()[i].headerCrcOk) << e.name;
-            TMemoryBlock out;
-            ASSERT_TRUE(archive.Extract(i, out)) << archive.Error();
-            EXPECT_EQ(out.Size(), e.size) << e.name;
-            EXPECT_EQ(Crc32(out.Data(), out.Size()), e.crc) << e.name;
+            Parsed<TMemoryBlock> out = archive.Extract(i);
+            ASSERT_TRUE(out) << out.Reason();
+            EXPECT_EQ(out->Size(), e.size) << e.name;
+            EXPECT_EQ(Crc32(out->Data(), out->Size()), e.crc) << e.name;
         }
     }
 }
@@ -85,26 +86,25 @@ TEST_F(RarFixtures, LzAndAudioArchivesBothReproduceTheWaveFile)
     for (const char* file : {"BoatModernEnglish-regular-unpack20.rar", "BoatModernEnglish-audio-text-unpack20.rar"}) {
         SCOPED_TRACE(file);
         std::vector<uint8_t> bytes = Load(file);
-        CRarArchive archive(bytes.data(), bytes.size());
+        CRarArchive archive(bytes);
         ASSERT_TRUE(archive.Open());
-        TMemoryBlock out;
-        ASSERT_TRUE(archive.Extract("BoatModernEnglish.wav", out)) << archive.Error();
-        EXPECT_TRUE(std::equal(wave.begin(), wave.end(), out.Data(), out.Data() + out.Size()));
+        Parsed<TMemoryBlock> out = archive.Extract("BoatModernEnglish.wav");
+        ASSERT_TRUE(out) << out.Reason();
+        EXPECT_TRUE(std::equal(wave.begin(), wave.end(), out->Data(), out->Data() + out->Size()));
     }
 }
 
 TEST_F(RarFixtures, EncryptedEntriesFailAndGiveNothing)
 {
     std::vector<uint8_t> bytes = Load("rar202-comment-psw.rar");
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     ASSERT_EQ(archive.Entries().size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_TRUE(archive.Entries()[i].IsEncrypted());
-        TMemoryBlock out;
-        EXPECT_FALSE(archive.Extract(i, out));
-        EXPECT_FALSE(out.Valid());
-        EXPECT_NE(archive.Error().find("encrypted"), std::string::npos) << archive.Error();
+        Parsed<TMemoryBlock> out = archive.Extract(i);
+        EXPECT_FALSE(out);
+        EXPECT_NE(out.Reason().find("encrypted"), std::string::npos) << out.Reason();
     }
 }
 
@@ -112,17 +112,17 @@ TEST_F(RarFixtures, EncryptedDataDecodedAsIfPlainFailsCleanly)
 {
     // What a reader that ignores the flag would do: run the decoder over enciphered bytes.
     std::vector<uint8_t> bytes = Load("rar202-comment-psw.rar");
-    CRarArchive probe(bytes.data(), bytes.size());
+    CRarArchive probe(bytes);
     ASSERT_TRUE(probe.Open());
     for (const TRarEntry& e : probe.Entries()) {
         bytes[e.headerOffset + 3] &= uint8_t(~0x04);
     }
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     for (size_t i = 0; i < archive.Entries().size(); ++i) {
-        TMemoryBlock out;
-        EXPECT_FALSE(archive.Extract(i, out));
-        EXPECT_FALSE(out.Valid());
+        Parsed<TMemoryBlock> out = archive.Extract(i);
+        EXPECT_FALSE(out);
+        EXPECT_FALSE(out->Valid());
     }
 }
 
@@ -137,14 +137,15 @@ TEST_F(RarFixtures, BlocksAfterAnEntryAreWalkedPastToTheNextEntry)
     writer.AddFile("after.txt", text.data(), text.size(), CRarWriter::DosTime(0));
     bytes.insert(bytes.end(), extra.begin() + 20, extra.end());  // without marker and main header
 
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     EXPECT_EQ(archive.WalkProblem(), "");
     ASSERT_EQ(archive.Entries().size(), 2u);
-    TMemoryBlock out;
-    ASSERT_TRUE(archive.Extract("file.txt", out)) << archive.Error();
-    ASSERT_TRUE(archive.Extract("after.txt", out)) << archive.Error();
-    EXPECT_EQ(out.View(), "after the recovery record");
+    Parsed<TMemoryBlock> out = archive.Extract("file.txt");
+    ASSERT_TRUE(out) << out.Reason();
+    out = archive.Extract("after.txt");
+    ASSERT_TRUE(out) << out.Reason();
+    EXPECT_EQ(out->View(), "after the recovery record");
 }
 
 // The fields of the reference listings (*.exp, written by another RAR reader).
@@ -204,7 +205,7 @@ TEST_F(RarFixtures, ListingAgreesWithTheReferenceListings)
         std::vector<ReferenceEntry> expected = ParseReference(folder_ + "/" + file + ".exp");
         ASSERT_FALSE(expected.empty());
         std::vector<uint8_t> bytes = Load(file);
-        CRarArchive archive(bytes.data(), bytes.size());
+        CRarArchive archive(bytes);
         ASSERT_TRUE(archive.Open());
         ASSERT_EQ(archive.Entries().size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -227,7 +228,7 @@ TEST_F(RarFixtures, ListingAgreesWithTheReferenceListings)
 TEST_F(RarFixtures, NamesAreFoundWhateverTheCaseAndSeparator)
 {
     std::vector<uint8_t> bytes = Load("Rar2.rar");
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     const std::pair<const char*, int> cases[] = {
         {"exe\\test.exe", 2}, {"EXE\\TEST.EXE", 2}, {"exe/test.exe", 2}, {"Exe_Test.exe", 2},
@@ -236,16 +237,16 @@ TEST_F(RarFixtures, NamesAreFoundWhateverTheCaseAndSeparator)
     for (auto [name, index] : cases) {
         EXPECT_EQ(archive.Find(name), index) << name;
     }
-    TMemoryBlock folder;
-    ASSERT_TRUE(archive.Extract("JPG", folder));
-    EXPECT_TRUE(folder.Valid());
-    EXPECT_EQ(folder.Size(), 0u);
+    Parsed<TMemoryBlock> folder = archive.Extract("JPG");
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->Valid());
+    EXPECT_EQ(folder->Size(), 0u);
 }
 
 TEST_F(RarFixtures, UnicodeNamesComeBesideTheEightBitOnes)
 {
     std::vector<uint8_t> bytes = Load("Rar2.rar");
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     const TRarEntry& e = archive.Entries()[4];
     EXPECT_EQ(e.name, "????.txt");

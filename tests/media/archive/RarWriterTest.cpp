@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "Accepted.h"
 #include "MediaTestSupport.h"
 #include "TempWorkingDirectory.h"
 #include "media/archive/Crc32.h"
@@ -61,8 +62,8 @@ TEST(RarWriter, WritesHeadersThatReadersExpect)
 {
     std::vector<PlainEntry> tree = SampleTree();
     std::vector<uint8_t> bytes = Write(tree);
-    CRarArchive archive(bytes.data(), bytes.size());
-    ASSERT_TRUE(archive.Open()) << archive.Error();
+    CRarArchive archive(bytes);
+    ASSERT_TRUE(Accepted(archive.Open()));
     EXPECT_FALSE(archive.IsSolid());
     EXPECT_EQ(archive.WalkProblem(), "");
     ASSERT_EQ(archive.Entries().size(), tree.size());
@@ -80,9 +81,9 @@ TEST(RarWriter, WritesHeadersThatReadersExpect)
         EXPECT_EQ(e.flags & 0x8000, 0x8000);
         EXPECT_EQ(e.fileCrc, Crc32(tree[i].data.data(), tree[i].data.size()));
         EXPECT_EQ(CRarWriter::FromDosTime(e.fileTime), 1234567890 / 2 * 2);
-        TMemoryBlock out;
-        ASSERT_TRUE(archive.Extract(i, out)) << archive.Error();
-        EXPECT_TRUE(out.Size() == tree[i].data.size() && std::equal(tree[i].data.begin(), tree[i].data.end(), out.Data()));
+        Parsed<TMemoryBlock> out = archive.Extract(i);
+        ASSERT_TRUE(out) << out.Reason();
+        EXPECT_TRUE(out->Size() == tree[i].data.size() && std::equal(tree[i].data.begin(), tree[i].data.end(), out->Data()));
     }
     // The main header's CRC, as RAR checks it.
     EXPECT_EQ(rar::Read16(bytes.data() + 7), Crc32(bytes.data() + 9, 11) & 0xFFFF);
@@ -133,7 +134,7 @@ TEST(RarArchiveNames, MatchIgnoringCaseAndSeparators)
 TEST(RarArchive, RefusesWhatIsNotAWholeArchive)
 {
     const std::vector<uint8_t> good = Write({{"a.txt", Bytes("alpha")}, {"b.txt", Bytes("bravo")}});
-    CRarArchive probe(good.data(), good.size());
+    CRarArchive probe(good);
     ASSERT_TRUE(probe.Open());
     const size_t dataOfA = size_t(probe.Entries()[0].dataOffset);
     const size_t headerOfB = size_t(probe.Entries()[1].headerOffset);
@@ -172,15 +173,16 @@ TEST(RarArchive, RefusesWhatIsNotAWholeArchive)
          true, "b.txt", "no entry"},
     };
     for (const Case& c : cases) {
-        CRarArchive archive(c.bytes.data(), c.bytes.size());
-        bool opened = archive.Open();
-        ASSERT_EQ(opened, c.opens) << c.what << ": " << archive.Error();
+        CRarArchive archive(c.bytes);
+        Parsed<> opened = archive.Open();
+        ASSERT_EQ(bool(opened), c.opens) << c.what << ": " << opened.Reason();
+        std::string reason = opened.Reason();
         if (opened) {
-            TMemoryBlock out;
-            EXPECT_FALSE(archive.Extract(c.entry, out)) << c.what;
-            EXPECT_FALSE(out.Valid()) << c.what;
+            Parsed<TMemoryBlock> out = archive.Extract(c.entry);
+            EXPECT_FALSE(out) << c.what;
+            reason = out.Reason();
         }
-        EXPECT_NE(archive.Error().find(c.reason), std::string::npos) << c.what << ": " << archive.Error();
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
     }
 }
 
@@ -188,12 +190,12 @@ TEST(RarArchive, DamagedBlockEndsTheWalkButKeepsEarlierEntries)
 {
     std::vector<uint8_t> bytes = Write({{"a.txt", Bytes("alpha")}, {"b.txt", Bytes("bravo")}});
     bytes.insert(bytes.end(), {1, 2, 3});  // a stub of a block header
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     EXPECT_EQ(archive.Entries().size(), 2u);
     EXPECT_NE(archive.WalkProblem().find("ends inside a block header"), std::string::npos) << archive.WalkProblem();
-    TMemoryBlock out;
-    EXPECT_TRUE(archive.Extract("b.txt", out));
+    Parsed<TMemoryBlock> out = archive.Extract("b.txt");
+    EXPECT_TRUE(out);
 }
 
 TEST(RarWriter, RefusesNamesItCannotStore)
@@ -238,7 +240,7 @@ TEST_F(FolderArchive, PacksEveryFolderAndFileUnderTheFoldersName)
     std::vector<std::string> warnings;
     ASSERT_TRUE(WriteFolderArchive("tree/Data", "Data.rar", error, &warnings)) << error;
     std::vector<uint8_t> bytes = ReadBytes("Data.rar");
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     std::vector<std::string> names;
     for (const TRarEntry& e : archive.Entries()) {
@@ -248,9 +250,9 @@ TEST_F(FolderArchive, PacksEveryFolderAndFileUnderTheFoldersName)
                                                "Data\\Meshes\\A.emd", "Data\\Meshes\\b.emd", "Data\\Meshes\\link.emd",
                                                "Data\\scene.xml"};
     EXPECT_EQ(names, expected);
-    TMemoryBlock out;
-    ASSERT_TRUE(archive.Extract("data/meshes/link.emd", out));
-    EXPECT_EQ(out.View(), "linked in");
+    Parsed<TMemoryBlock> out = archive.Extract("data/meshes/link.emd");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->View(), "linked in");
     // The loop and the pipe are left out, each with a word of why.
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("loop"), std::string::npos) << warnings[0];
@@ -263,7 +265,7 @@ TEST_F(FolderArchive, NeverPacksTheArchiveItIsWriting)
     ASSERT_TRUE(WriteFolderArchive("tree/Data", "tree/Data/Data.rar", error)) << error;
     ASSERT_TRUE(WriteFolderArchive("tree/Data", "tree/Data/Data.rar", error)) << error;  // now it exists
     std::vector<uint8_t> bytes = ReadBytes("tree/Data/Data.rar");
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     EXPECT_EQ(archive.Find("Data\\Data.rar"), -1);
     for (const auto& entry : fs::directory_iterator("tree/Data")) {

@@ -131,7 +131,7 @@ TEST_F(ScenicRar, TestNamesEachEntryThatFails)
     MakeDataTree("Data");
     ASSERT_EQ(Run({"a", "Data.rar", "Data"}).status, 0);
     std::vector<uint8_t> bytes = ReadBytes("Data.rar");
-    CRarArchive archive(bytes.data(), bytes.size());
+    CRarArchive archive(bytes);
     ASSERT_TRUE(archive.Open());
     for (const char* name : {"Data\\Scene.xml", "Data\\Meshes\\box.EMD"}) {
         bytes[size_t(archive.Entries()[size_t(archive.Find(name))].dataOffset)] ^= 1;

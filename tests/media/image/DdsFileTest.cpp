@@ -25,10 +25,9 @@ TTextureImage ReadFixture(const std::string& name)
     if (folder.empty()) {
         return image;
     }
-    std::vector<uint8_t> bytes = ReadBytes(folder + "/" + name);
-    std::string error;
-    EXPECT_TRUE(ReadDds(bytes.data(), bytes.size(), image, error)) << name << ": " << error;
-    return image;
+    Parsed<TTextureImage> read = ReadDds(ReadBytes(folder + "/" + name));
+    EXPECT_TRUE(read) << name << ": " << read.Reason();
+    return std::move(read).Value();
 }
 
 std::vector<uint32_t> Argb(const TTextureImage& image, int face, int level)
@@ -140,9 +139,9 @@ TEST(DdsFile, WrittenImagesReadBackAsTheyWere)
         }
         std::vector<uint8_t> file = WriteDds(image);
         ASSERT_EQ(file.size(), kDdsHeaderSize + image.bytes.size());
-        TTextureImage back;
-        std::string error;
-        ASSERT_TRUE(ReadDds(file.data(), file.size(), back, error)) << error;
+        Parsed<TTextureImage> read = ReadDds(file);
+        ASSERT_TRUE(read) << read.Reason();
+        const TTextureImage& back = *read;
         EXPECT_EQ(back.type, image.type);
         EXPECT_EQ(back.format, image.format);
         EXPECT_EQ(back.width, image.width);
@@ -186,11 +185,10 @@ TEST(DdsFile, OtherMaskLayoutsBecomeThirtyTwoBitColour)
         file.push_back(uint8_t(pixel));
         file.push_back(uint8_t(pixel >> 8));
     }
-    TTextureImage image;
-    std::string error;
-    ASSERT_TRUE(ReadDds(file.data(), file.size(), image, error)) << error;
-    EXPECT_EQ(image.format, D3DFMT_X8R8G8B8);
-    std::vector<uint32_t> argb = Argb(image, 0, 0);
+    Parsed<TTextureImage> image = ReadDds(file);
+    ASSERT_TRUE(image) << image.Reason();
+    EXPECT_EQ(image->format, D3DFMT_X8R8G8B8);
+    std::vector<uint32_t> argb = Argb(*image, 0, 0);
     EXPECT_EQ(argb[0], 0xFFFF8800u);
     EXPECT_EQ(argb[1], 0xFF1122FFu);
 
@@ -198,9 +196,10 @@ TEST(DdsFile, OtherMaskLayoutsBecomeThirtyTwoBitColour)
     file = Header(1, 1, 0x20001, 16, 0xFF, 0, 0, 0xFF00);
     file.push_back(0x40);
     file.push_back(0x80);
-    ASSERT_TRUE(ReadDds(file.data(), file.size(), image, error)) << error;
-    EXPECT_EQ(image.format, D3DFMT_A8L8);
-    EXPECT_EQ(Argb(image, 0, 0)[0], 0x80404040u);
+    image = ReadDds(file);
+    ASSERT_TRUE(image) << image.Reason();
+    EXPECT_EQ(image->format, D3DFMT_A8L8);
+    EXPECT_EQ(Argb(*image, 0, 0)[0], 0x80404040u);
 }
 
 TEST(DdsFile, DamagedFilesAreRefusedWithAReason)
@@ -230,10 +229,9 @@ TEST(DdsFile, DamagedFilesAreRefusedWithAReason)
     cases.push_back({Header(8, 4, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0xFE00), "DDS cube map faces are not square"});
     cases.push_back({{'D', 'D', 'S'}, "no DDS signature"});
     for (const Case& c : cases) {
-        TTextureImage image;
-        std::string error;
-        EXPECT_FALSE(ReadDds(c.bytes.data(), c.bytes.size(), image, error)) << c.reason;
-        EXPECT_EQ(error, c.reason);
+        Parsed<TTextureImage> image = ReadDds(c.bytes);
+        EXPECT_FALSE(image) << c.reason;
+        EXPECT_EQ(image.Reason(), c.reason);
     }
 }
 
@@ -241,10 +239,9 @@ TEST(DdsFile, MipCountBeyondTheChainIsCutToTheChain)
 {
     std::vector<uint8_t> file = Header(4, 2, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0, 0, 20);
     file.resize(kDdsHeaderSize + (8 + 2 + 1) * 4, 0x11);
-    TTextureImage image;
-    std::string error;
-    ASSERT_TRUE(ReadDds(file.data(), file.size(), image, error)) << error;
-    EXPECT_EQ(image.levels, 3);
+    Parsed<TTextureImage> image = ReadDds(file);
+    ASSERT_TRUE(image) << image.Reason();
+    EXPECT_EQ(image->levels, 3);
 }
 
 // ---- pixels ----------------------------------------------------------------------------------------
@@ -348,13 +345,12 @@ TEST(ImageDecoder, PicturesKeepWhatTheirFilesHold)
     cases.push_back({"our own BMP", MakeBmpFile(w, h, xrgb), D3DFMT_X8R8G8B8, 0xFF010203});
 
     for (const Case& c : cases) {
-        TTextureImage image;
-        std::string error;
-        ASSERT_TRUE(DecodeImage(c.file.data(), c.file.size(), image, error)) << c.what << ": " << error;
-        EXPECT_EQ(image.format, c.format) << c.what;
-        EXPECT_EQ(image.width, w) << c.what;
-        EXPECT_EQ(image.height, h) << c.what;
-        EXPECT_EQ(Argb(image, 0, 0)[1], c.first) << c.what;
+        Parsed<TTextureImage> image = DecodeImage(c.file);
+        ASSERT_TRUE(image) << c.what << ": " << image.Reason();
+        EXPECT_EQ(image->format, c.format) << c.what;
+        EXPECT_EQ(image->width, w) << c.what;
+        EXPECT_EQ(image->height, h) << c.what;
+        EXPECT_EQ(Argb(*image, 0, 0)[1], c.first) << c.what;
     }
     // What cannot be a picture says why; a bitmap shorter than its rows is no picture either.
     std::vector<uint8_t> cut = MakeBmpFile(w, h, xrgb);
@@ -390,10 +386,9 @@ TEST(ImageDecoder, PicturesKeepWhatTheirFilesHold)
         {{}, "empty file"},
     };
     for (const Bad& b : bad) {
-        TTextureImage image;
-        std::string error;
-        EXPECT_FALSE(DecodeImage(b.bytes.data(), b.bytes.size(), image, error)) << b.reason;
-        EXPECT_EQ(error.rfind(b.reason, 0), 0u) << error;
+        Parsed<TTextureImage> image = DecodeImage(b.bytes);
+        EXPECT_FALSE(image) << b.reason;
+        EXPECT_EQ(image.Reason().rfind(b.reason, 0), 0u) << image.Reason();
     }
 }
 

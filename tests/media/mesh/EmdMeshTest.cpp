@@ -16,10 +16,9 @@ using namespace emdtest;
 
 namespace {
 
-bool ParseFile(TEMDMesh& mesh, const TEmdFile& file)
+Parsed<> ParseFile(TEMDMesh& mesh, const TEmdFile& file)
 {
-    std::vector<uint8_t> bytes = WriteEmd(file);
-    return mesh.Parse(bytes.data(), bytes.size(), "Data/Meshes/");
+    return mesh.Parse(WriteEmd(file), "Data/Meshes/");
 }
 
 void WriteToDisk(const std::string& path, const TEmdFile& file)
@@ -48,8 +47,8 @@ TEST(EmdMesh, CubeOfEightCornersGivesTwentyFourGpuVertices)
             const TEmdVertex& source = box.vertices[size_t(group.cornerVertices[k])];
             int axis = int(k / 12);
             const Vec3& n = source.normals[size_t(axis)];
-            EXPECT_EQ(Vec3(v.x, v.y, v.z), source.position);
-            EXPECT_EQ(Vec3(v.nx, v.ny, v.nz), n);
+            EXPECT_EQ((Vec3{v.x, v.y, v.z}), source.position);
+            EXPECT_EQ((Vec3{v.nx, v.ny, v.nz}), n);
             EXPECT_EQ(v.u, 0.5f * float(axis));
             EXPECT_EQ(v.colour, 0xFFFFFFFFu);
             EXPECT_EQ(v.u2, 0.0f) << "no channel 1";
@@ -154,30 +153,41 @@ TEST(EmdMesh, RejectsWrongMagicVersionsAndBadIndices)
 {
     std::vector<uint8_t> good = WriteEmd(Cube());
     struct Case {
-        const char* what;
         size_t offset;
         uint8_t value;
-    } cases[] = {{"magic", 1, 'x'}, {"version 0x0304", 4, 0x04}, {"version 0x0301", 4, 0x01}};
+        const char* reason;
+    } cases[] = {
+        {1, 'x', "not an EMD file"},
+        {4, 0x04, "version 0304 is not supported"},
+        {4, 0x01, "version 0301 is not supported"},
+        {6, 0xFF, "the file ends inside its header"},  // 255 materials
+    };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
         bad[c.offset] = c.value;
         TEMDMesh mesh;
-        EXPECT_FALSE(mesh.Parse(bad.data(), bad.size())) << c.what;
+        Parsed<> parsed = mesh.Parse(bad);
+        EXPECT_FALSE(parsed) << c.reason;
+        EXPECT_EQ(parsed.Reason(), c.reason);
     }
     struct Damage {
-        const char* what;
         void (*apply)(TEmdFile&);
+        const char* reason;
     } damages[] = {
-        {"vertex index", [](TEmdFile& f) { f.objects[0].groups[0].vertexIndices[4] = 8; }},
-        {"negative vertex index", [](TEmdFile& f) { f.objects[0].groups[0].vertexIndices[0] = -1; }},
-        {"normal index", [](TEmdFile& f) { f.objects[0].groups[0].normalIndices[7] = 3; }},
-        {"uv index", [](TEmdFile& f) { f.objects[0].groups[0].uvIndices[0][2] = 5; }},
+        {[](TEmdFile& f) { f.objects[0].groups[0].vertexIndices[4] = 8; }, "object Box names vertex 8 of 8"},
+        {[](TEmdFile& f) { f.objects[0].groups[0].vertexIndices[0] = -1; }, "object Box names vertex -1 of 8"},
+        {[](TEmdFile& f) { f.objects[0].groups[0].normalIndices[7] = 3; },
+         "object Box names a normal its vertex does not have"},
+        {[](TEmdFile& f) { f.objects[0].groups[0].uvIndices[0][2] = 5; },
+         "object Box names a texture coordinate its vertex does not have"},
     };
     for (const Damage& d : damages) {
         TEmdFile file = Cube();
         d.apply(file);
         TEMDMesh mesh;
-        EXPECT_FALSE(ParseFile(mesh, file)) << d.what;
+        Parsed<> parsed = ParseFile(mesh, file);
+        EXPECT_FALSE(parsed) << d.reason;
+        EXPECT_EQ(parsed.Reason(), d.reason);
         EXPECT_TRUE(mesh.Objects().empty());
     }
 }
@@ -192,7 +202,17 @@ TEST(EmdMesh, EveryTruncationFailsCleanly)
         for (size_t size = 0; size < bytes.size(); ++size) {
             std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(size));
             TEMDMesh mesh;
-            EXPECT_FALSE(mesh.Parse(cut.data(), cut.size())) << version << " at " << size;
+            Parsed<> parsed = mesh.Parse(cut);
+            EXPECT_FALSE(parsed) << version << " at " << size;
+            // Cut inside the magic and version, the bytes are no EMD file at all.
+            const char* expected = size < 6 ? "not an EMD file" : nullptr;
+            if (expected) {
+                EXPECT_EQ(parsed.Reason(), expected);
+            } else {
+                EXPECT_TRUE(parsed.Reason() == "the file ends inside its header" ||
+                            parsed.Reason().ends_with("is cut short"))
+                    << version << " at " << size << ": " << parsed.Reason();
+            }
         }
     }
 }
@@ -219,7 +239,7 @@ TEST(EmdMesh, ObjectsBeyond65536GpuVerticesAreRefused)
     object.groups.push_back(group);
     file.objects.push_back(object);
     TEMDMesh mesh;
-    EXPECT_FALSE(ParseFile(mesh, file));
+    EXPECT_EQ(ParseFile(mesh, file).Reason(), "object big needs 65537 vertices, more than 65536");
 }
 
 TEST(EmdMesh, PlacementSizePivotAndBoxes)

@@ -39,13 +39,13 @@ TEST(SoundDecodeTest, SharedFixtures)
         const std::string path = folder + "/" + c.file;
         for (bool fromMemory : {false, true}) {
             const std::vector<uint8_t> bytes = ReadBytes(path);
-            std::string error;
-            std::unique_ptr<Decoder> decoder =
-                fromMemory ? Decoder::OpenMemory(bytes.data(), bytes.size(), Channels::kAsStored, error)
-                           : Decoder::OpenFile(path, Channels::kAsStored, error);
-            ASSERT_NE(decoder, nullptr) << c.file << ": " << error;
-            Pcm pcm;
-            ASSERT_TRUE(DecodeAll(*decoder, pcm, error)) << c.file << ": " << error;
+            Parsed<std::unique_ptr<Decoder>> opened = fromMemory ? Decoder::OpenMemory(bytes, Channels::kAsStored)
+                                                                 : Decoder::OpenFile(path, Channels::kAsStored);
+            ASSERT_TRUE(opened) << c.file << ": " << opened.Reason();
+            Decoder* decoder = opened->get();
+            Parsed<Pcm> decoded = DecodeAll(*decoder);
+            ASSERT_TRUE(decoded) << c.file << ": " << decoded.Reason();
+            const Pcm& pcm = *decoded;
             EXPECT_EQ(pcm.channels, c.channels) << c.file;
             EXPECT_EQ(pcm.rate, c.rate) << c.file;
             EXPECT_EQ(pcm.Frames(), c.frames) << c.file << (fromMemory ? " from memory" : " from disk");
@@ -68,14 +68,13 @@ TEST(SoundDecodeTest, MixingDownToMono)
 {
     // Left +0.5, right -0.25: the mono mix is their mean.
     const auto wav = soundtest::MakeWav(22050, 2, 100, [](int, int c) { return c == 0 ? 0.5f : -0.25f; });
-    std::string error;
-    auto stereo = Decoder::OpenMemory(wav.data(), wav.size(), Channels::kAsStored, error);
-    auto mono = Decoder::OpenMemory(wav.data(), wav.size(), Channels::kMono, error);
-    ASSERT_NE(stereo, nullptr);
-    ASSERT_NE(mono, nullptr);
-    Pcm a, b;
-    ASSERT_TRUE(DecodeAll(*stereo, a, error));
-    ASSERT_TRUE(DecodeAll(*mono, b, error));
+    auto stereo = Decoder::OpenMemory(wav, Channels::kAsStored);
+    auto mono = Decoder::OpenMemory(wav, Channels::kMono);
+    ASSERT_TRUE(stereo && mono);
+    Parsed<Pcm> decodedStereo = DecodeAll(**stereo), decodedMono = DecodeAll(**mono);
+    ASSERT_TRUE(decodedStereo && decodedMono);
+    const Pcm& a = *decodedStereo;
+    const Pcm& b = *decodedMono;
     ASSERT_EQ(a.channels, 2);
     ASSERT_EQ(b.channels, 1);
     ASSERT_EQ(b.Frames(), 100);
@@ -86,29 +85,34 @@ TEST(SoundDecodeTest, MixingDownToMono)
 
 TEST(SoundDecodeTest, BytesThatAreNoSound)
 {
-    const std::vector<std::vector<uint8_t>> inputs = {
-        {},
-        std::vector<uint8_t>(3, 0),
-        std::vector<uint8_t>(4096, 0xAB),
-        // A WAV header that promises data it does not have.
-        [] {
-            auto wav = soundtest::MakeWav(44100, 1, 1000, [](int, int) { return 0.1f; });
-            wav.resize(44);
-            return wav;
-        }(),
+    // Reasons of our own are checked whole; the decoding library words the others.
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* reason;
     };
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        std::string error;
-        auto decoder = Decoder::OpenMemory(inputs[i].data(), inputs[i].size(), Channels::kAsStored, error);
-        if (decoder) {
-            Pcm pcm;
-            EXPECT_FALSE(DecodeAll(*decoder, pcm, error)) << "input " << i;
+    const Case cases[] = {
+        {{}, "no data"},
+        {std::vector<uint8_t>(3, 0), nullptr},
+        {std::vector<uint8_t>(4096, 0xAB), nullptr},
+        // A WAV header that promises data it does not have.
+        {[] {
+             auto wav = soundtest::MakeWav(44100, 1, 1000, [](int, int) { return 0.1f; });
+             wav.resize(44);
+             return wav;
+         }(),
+         "no sound data"},
+    };
+    for (const Case& c : cases) {
+        Parsed<std::unique_ptr<Decoder>> decoder = Decoder::OpenMemory(c.bytes, Channels::kAsStored);
+        const std::string reason = decoder ? DecodeAll(**decoder).Reason() : decoder.Reason();
+        EXPECT_FALSE(reason.empty()) << c.bytes.size() << " bytes";
+        if (c.reason) {
+            EXPECT_EQ(reason, c.reason);
         }
-        EXPECT_FALSE(error.empty()) << "input " << i;
     }
-    std::string error;
-    EXPECT_EQ(Decoder::OpenFile("/nonexistent/sound.wav", Channels::kAsStored, error), nullptr);
-    EXPECT_FALSE(error.empty());
+    Parsed<std::unique_ptr<Decoder>> missing = Decoder::OpenFile("/nonexistent/sound.wav", Channels::kAsStored);
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.Reason().empty());
 }
 
 }  // namespace
