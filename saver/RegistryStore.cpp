@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
@@ -165,16 +163,11 @@ bool CRegistryStore::OpenKey(const std::string& keyPath)
     std::error_code error;
     bool exists = std::filesystem::exists(path_, error);
     if (exists) {
-        std::ifstream file(path_, std::ios::binary);
-        if (!file) {
+        std::string text;
+        if (platform::ReadWholeFile(path_, text) != platform::ReadResult::Ok) {
             return false;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (file.bad()) {
-            return false;
-        }
-        Parse(text.str());
+        Parse(text);
     }
     keyPath_ = keyPath;
     if (!FindSection(keyPath)) {

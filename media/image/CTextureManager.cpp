@@ -248,9 +248,7 @@ void CTextureManager::LoadList(int index, const uint8_t* bytes, size_t size)
 {
     std::string folder = records_[size_t(index)].folder;
     std::string listName = records_[size_t(index)].name;
-    TTextureList list;
-    std::string error;
-    ParseTextureList(bytes, size, list, error);
+    const TTextureList list = ReadTextureList({bytes, size});
     for (const std::string& nested : list.nestedLists) {
         g_Log.Write("Texture %s: frame %s is itself a list and is left out", listName.c_str(), nested.c_str());
     }
@@ -273,7 +271,7 @@ void CTextureManager::LoadList(int index, const uint8_t* bytes, size_t size)
     record.loaded = !record.frames.empty();
     if (!record.loaded) {
         g_Log.Write("Texture %s not loaded", listName.c_str());
-        g_Log.Write("Texture %s: %s", listName.c_str(), error.c_str());
+        g_Log.Write("Texture %s: the list names no frame", listName.c_str());
     }
 }
 

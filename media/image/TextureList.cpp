@@ -14,10 +14,10 @@ bool IsTextureListName(const std::string& name)
     return tail == "ifl";
 }
 
-bool ParseTextureList(const uint8_t* data, size_t size, TTextureList& list, std::string& error)
+TTextureList ReadTextureList(ByteSpan bytes)
 {
-    list = TTextureList{};
-    std::string text = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    TTextureList list;
+    const std::string text(bytes.begin(), bytes.end());
     size_t position = 0;
     while (position < text.size()) {
         size_t end = text.find('\n', position);
@@ -45,9 +45,5 @@ bool ParseTextureList(const uint8_t* data, size_t size, TTextureList& list, std:
         }
         list.frames.push_back(std::move(frame));
     }
-    if (list.frames.empty()) {
-        error = "the list names no frame";
-        return false;
-    }
-    return true;
+    return list;
 }

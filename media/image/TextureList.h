@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Parsed.h"
+
 struct TTextureListFrame {
     std::string name;
     float duration = 0.0f;  // seconds; 0 when the line gives none
@@ -26,6 +28,6 @@ struct TTextureList {
 // list from an image).
 bool IsTextureListName(const std::string& name);
 
-// Reads a list. Fails, with the reason in `error`, when no frame is left; `list` then still
-// names the lists that were left out.
-bool ParseTextureList(const uint8_t* data, size_t size, TTextureList& list, std::string& error);
+// Reads a list. Any text is a list, so nothing is refused; a list without frames (all left out,
+// or none named) is the caller's to report.
+TTextureList ReadTextureList(ByteSpan bytes);

@@ -9,12 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TTextureList list;
-    std::string error;
-    bool ok = ParseTextureList(data, size, list, error);
-    if (ok != !list.frames.empty() || (!ok && error.empty())) {
-        __builtin_trap();
-    }
+    const TTextureList list = ReadTextureList({data, size});
     for (const TTextureListFrame& frame : list.frames) {
         if (frame.name.empty() || frame.name.find_first_of(" \t\n") != std::string::npos ||
             IsTextureListName(frame.name)) {

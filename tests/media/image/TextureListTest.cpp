@@ -9,15 +9,7 @@
 
 namespace {
 
-TTextureList Parse(const std::string& text, bool expectOk = true)
-{
-    TTextureList list;
-    std::string error;
-    EXPECT_EQ(ParseTextureList(reinterpret_cast<const uint8_t*>(text.data()), text.size(), list, error), expectOk)
-        << text;
-    EXPECT_EQ(error.empty(), expectOk) << error;
-    return list;
-}
+TTextureList Parse(const std::string& text) { return ReadTextureList(BytesOf(text)); }
 
 TEST(TextureList, ReadsFramesAndTheirTimes)
 {
@@ -37,18 +29,16 @@ TEST(TextureList, ReadsFramesAndTheirTimes)
     }
 }
 
-TEST(TextureList, LeavesOutListsAndFailsWhenNoFrameIsLeft)
+TEST(TextureList, LeavesOutListsAndMayEndWithoutFrames)
 {
     TTextureList list = Parse("shared.tga 0.5\nself.IFL 1\nother.ifl\n");
     EXPECT_EQ(list.frames, (std::vector<TTextureListFrame>{{"shared.tga", 0.5f}}));
     EXPECT_EQ(list.nestedLists, (std::vector<std::string>{"self.IFL", "other.ifl"}));
 
     for (const char* text : {"", "\r\n\n  \t\n", "only.ifl 1\n"}) {
-        EXPECT_TRUE(Parse(text, false).frames.empty()) << text;
+        EXPECT_TRUE(Parse(text).frames.empty()) << text;
     }
-    TTextureList none;
-    std::string error;
-    EXPECT_FALSE(ParseTextureList(nullptr, 0, none, error));
+    EXPECT_TRUE(ReadTextureList({}).frames.empty());
 }
 
 }  // namespace
