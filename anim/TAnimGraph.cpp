@@ -96,7 +96,8 @@ bool TAnimGraph::Load(const std::string& text)
     std::string startName;
     ReadText(root, "StartNode", startName, 64);
 
-    for (const tinyxml2::XMLElement* e = root->FirstChildElement("AnimNode"); e; e = e->NextSiblingElement("AnimNode")) {
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement("AnimNode"); e;
+         e = e->NextSiblingElement("AnimNode")) {
         AnimNode node;
         ReadText(e, "Name", node.Name, 64);
         ReadInt(e, "DefLink", node.DefLink);
@@ -106,7 +107,8 @@ bool TAnimGraph::Load(const std::string& text)
         ReadBool(e, "Looped", node.Looped);
         ReadBool(e, "LogicNode", node.LogicNode);
         ReadBool(e, "RNDLinkMove", node.RNDLinkMove);
-        for (const tinyxml2::XMLElement* l = e->FirstChildElement("AnimLink"); l; l = l->NextSiblingElement("AnimLink")) {
+        for (const tinyxml2::XMLElement* l = e->FirstChildElement("AnimLink"); l;
+             l = l->NextSiblingElement("AnimLink")) {
             AnimLink link;
             ReadText(l, "command", link.command, 64);
             ReadText(l, "AnimNode", link.AnimNode, 64);

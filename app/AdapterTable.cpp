@@ -76,10 +76,7 @@ void FillRecord(const gpu::AdapterInfo& info, AdapterRecord& record)
 
 }  // namespace
 
-int BitCountOf(D3DFORMAT format)
-{
-    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 32 : 16;
-}
+int BitCountOf(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 32 : 16; }
 
 bool IsAcceptedModeShape(int width, int height)
 {

@@ -259,15 +259,11 @@ bool CInput::Key(int keyCode, int mode) const
             return false;
         }
         return (keyState_[size_t(keyCode)] & platform::kKeyHeld) != 0;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool CInput::ShiftHeld() const
-{
-    return ((keyState_[DIK_LSHIFT] | keyState_[DIK_RSHIFT]) & platform::kKeyHeld) != 0;
-}
+bool CInput::ShiftHeld() const { return ((keyState_[DIK_LSHIFT] | keyState_[DIK_RSHIFT]) & platform::kKeyHeld) != 0; }
 
 int CInput::KeyChar() const
 {

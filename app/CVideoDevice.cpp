@@ -141,8 +141,8 @@ void CVideoDevice::ReadSettings()
         const char* format;
         int* value;
     };
-    const Key keys[7] = {{"FullScreen=%i", &fullScreen}, {"Width=%d", &width},
-                         {"Heigth=%d", &height},         {"BitCount=%d", &bitCount},
+    const Key keys[7] = {{"FullScreen=%i", &fullScreen},   {"Width=%d", &width},
+                         {"Heigth=%d", &height},           {"BitCount=%d", &bitCount},
                          {"ZBuffer_Depth=%d", &depthBits}, {"MultiSampleType=%d", &multisample},
                          {"Brightness=%i", &brightness}};
     char line[256];
@@ -629,12 +629,8 @@ HRESULT CVideoDevice::CreateTexture(int kind, int width, int height, D3DFORMAT f
     desc.format = format;
     desc.levels = 1;
     switch (kind) {
-    case kKindTexture:
-        desc.dynamic = true;
-        break;
-    case kKindRenderTarget:
-        desc.renderTarget = true;
-        break;
+    case kKindTexture: desc.dynamic = true; break;
+    case kKindRenderTarget: desc.renderTarget = true; break;
     case kKindCubeTexture:
         desc.type = gpu::TextureType::Cube;
         desc.height = width;
@@ -644,8 +640,7 @@ HRESULT CVideoDevice::CreateTexture(int kind, int width, int height, D3DFORMAT f
         desc.height = width;
         desc.renderTarget = true;
         break;
-    default:
-        return E_FAIL;
+    default: return E_FAIL;
     }
     return device_->CreateTexture(desc, texture);
 }
@@ -702,18 +697,14 @@ gpu::Surface* CVideoDevice::GetSurface(gpu::Texture* texture, int level, int kin
     }
     switch (kind) {
     case kKindTexture:
-    case kKindRenderTarget:
-        return texture->GetSurfaceLevel(level);
+    case kKindRenderTarget: return texture->GetSurfaceLevel(level);
     case kKindCubeTexture:
-    case kKindCubeRenderTarget:
-        return texture->GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, level);
-    default:
-        return nullptr;
+    case kKindCubeRenderTarget: return texture->GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, level);
+    default: return nullptr;
     }
 }
 
-HRESULT CVideoDevice::CopyTexture(gpu::Texture* source, int sourceKind, gpu::Texture* destination,
-                                  int destinationKind)
+HRESULT CVideoDevice::CopyTexture(gpu::Texture* source, int sourceKind, gpu::Texture* destination, int destinationKind)
 {
     gpu::Texture* from = AsTexture(source, sourceKind);
     gpu::Texture* to = AsTexture(destination, destinationKind);
@@ -876,8 +867,8 @@ void CVideoDevice::DrawSphere(float x, float y, float z, float radius, D3DCOLOR 
     shapes_.DrawSphere(*this, x, y, z, radius, colour);
 }
 
-void CVideoDevice::DrawSphereBand(float x, float y, float z, float fromDegrees, float toDegrees,
-                                  const Matrix& world, D3DCOLOR colour)
+void CVideoDevice::DrawSphereBand(float x, float y, float z, float fromDegrees, float toDegrees, const Matrix& world,
+                                  D3DCOLOR colour)
 {
     shapes_.DrawSphereBand(*this, x, y, z, fromDegrees, toDegrees, world, colour);
 }

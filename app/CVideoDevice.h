@@ -36,8 +36,8 @@ public:
     virtual ~ITextureCodec() = default;
     // width and height 0 keep the image's size, D3DFMT_UNKNOWN its format, mipLevels 0 asks for
     // a full chain. `kind` receives the resource kind the image makes (0, 1 or 2).
-    virtual HRESULT Load(gpu::Device& device, const uint8_t* data, size_t size, int width, int height,
-                         D3DFORMAT format, int mipLevels, gpu::Texture** texture, int* kind) = 0;
+    virtual HRESULT Load(gpu::Device& device, const uint8_t* data, size_t size, int width, int height, D3DFORMAT format,
+                         int mipLevels, gpu::Texture** texture, int* kind) = 0;
     virtual HRESULT Save(gpu::Device& device, const std::string& file, gpu::Texture* texture, int kind) = 0;
 };
 
@@ -114,11 +114,11 @@ public:
     void GetViewport(int& x, int& y, int& width, int& height) const;
     HRESULT SetViewport(int x, int y, int width, int height);
     HRESULT SetRenderTargets(gpu::Surface* target, gpu::Surface* depthStencil);
-    gpu::Surface* GetRenderTarget();      // new reference
-    gpu::Surface* GetDepthStencil();      // new reference
+    gpu::Surface* GetRenderTarget();  // new reference
+    gpu::Surface* GetDepthStencil();  // new reference
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount);
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t vertexCount,
-                                 uint32_t startIndex, uint32_t primitiveCount);
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t vertexCount, uint32_t startIndex,
+                                 uint32_t primitiveCount);
     HRESULT Present();
     HRESULT PresentIfOdd();
 
@@ -167,8 +167,8 @@ public:
     // keep the image's, D3DFMT_UNKNOWN its format, mipLevels 0 gives a full chain.
     HRESULT LoadTexture(const std::string& file, int width, int height, D3DFORMAT format, int mipLevels,
                         gpu::Texture** texture, int* kind);
-    HRESULT LoadTextureFromMemory(const void* data, size_t size, int width, int height, D3DFORMAT format,
-                                  int mipLevels, gpu::Texture** texture, int* kind);
+    HRESULT LoadTextureFromMemory(const void* data, size_t size, int width, int height, D3DFORMAT format, int mipLevels,
+                                  gpu::Texture** texture, int* kind);
     // Writes a DDS file: kinds 0, 1, 3 and 7 as textures, 2 as a volume. Depth surfaces (kind 5)
     // cannot be read back and fail.
     HRESULT SaveTexture(const std::string& file, gpu::Texture* texture, int kind);

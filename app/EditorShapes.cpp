@@ -119,8 +119,8 @@ void EditorShapes::DrawSphere(CVideoDevice& video, float x, float y, float z, fl
     DrawSphereBuffer(video, sphere_, world, colour);
 }
 
-void EditorShapes::DrawSphereBand(CVideoDevice& video, float x, float y, float z, float fromDegrees,
-                                  float toDegrees, const Matrix& world, D3DCOLOR colour)
+void EditorShapes::DrawSphereBand(CVideoDevice& video, float x, float y, float z, float fromDegrees, float toDegrees,
+                                  const Matrix& world, D3DCOLOR colour)
 {
     if (!band_) {
         return;
@@ -153,8 +153,7 @@ void EditorShapes::DrawScreenLine(CVideoDevice& video, float x1, float y1, float
     device->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(ScreenVertex));
 }
 
-void EditorShapes::DrawScreenRect(CVideoDevice& video, float x, float y, float width, float height,
-                                  D3DCOLOR colour)
+void EditorShapes::DrawScreenRect(CVideoDevice& video, float x, float y, float width, float height, D3DCOLOR colour)
 {
     DrawScreenLine(video, x, y, x + width, y, colour);
     DrawScreenLine(video, x + width, y, x + width, y + height, colour);
@@ -162,8 +161,8 @@ void EditorShapes::DrawScreenRect(CVideoDevice& video, float x, float y, float w
     DrawScreenLine(video, x, y + height, x, y, colour);
 }
 
-void EditorShapes::DrawScreenBox(CVideoDevice& video, float x, float y, float width, float height,
-                                 float angleDegrees, D3DCOLOR colour)
+void EditorShapes::DrawScreenBox(CVideoDevice& video, float x, float y, float width, float height, float angleDegrees,
+                                 D3DCOLOR colour)
 {
     const float a = 2.0f * width / 3.0f;
     const float b = height / 2.0f;
@@ -195,7 +194,9 @@ void EditorShapes::DrawCircle(CVideoDevice& video, float x, float y, float z, fl
         float u = 0.7f * radius * (std::cos(t) + std::sin(t));
         float v = 0.7f * radius * (std::cos(t) - std::sin(t));
         Vertex& p = points[i];
-        p = plane == 0 ? Vertex{x, y + u, z + v, 0} : plane == 1 ? Vertex{x + u, y, z + v, 0} : Vertex{x + u, y + v, z, 0};
+        p = plane == 0   ? Vertex{x, y + u, z + v, 0}
+            : plane == 1 ? Vertex{x + u, y, z + v, 0}
+                         : Vertex{x + u, y + v, z, 0};
     }
     const Matrix view = video.GetView();
     auto viewDepth = [&](float px, float py, float pz) { return Vec3TransformCoord(Vec3{px, py, pz}, view).z; };

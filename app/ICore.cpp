@@ -197,20 +197,11 @@ int ICore::HandleMessage(const platform::Event& event)
 {
     using platform::EventType;
     switch (event.type) {
-    case EventType::CloseRequested:
-        DestroyWindow();
-        return 0;
-    case EventType::Activated:
-        OnActivate();
-        break;
-    case EventType::Timer:
-        OnTimer(event.timerId);
-        break;
-    case EventType::MouseMove:
-        OnMouseMove(event.x, event.y);
-        break;
-    default:
-        break;
+    case EventType::CloseRequested: DestroyWindow(); return 0;
+    case EventType::Activated: OnActivate(); break;
+    case EventType::Timer: OnTimer(event.timerId); break;
+    case EventType::MouseMove: OnMouseMove(event.x, event.y); break;
+    default: break;
     }
     return WindowProc(event);
 }

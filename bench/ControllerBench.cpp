@@ -15,8 +15,8 @@
 
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 #include "nodes/NodeFactories.h"
 #include "nodes/logic/TNode_CameraTrack.h"
 #include "nodes/logic/TNode_SaverController.h"

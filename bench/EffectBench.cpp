@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
 #include "media/effect/CPostProcessFilters.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 

@@ -155,24 +155,19 @@ void RunDraws(benchmark::State& state, Feed feed)
         device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0);
         for (int i = 0; i < draws; ++i) {
             switch (feed) {
-            case Feed::SameBuffer:
-                device.DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
-                break;
+            case Feed::SameBuffer: device.DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2); break;
             case Feed::AlternatingBuffers:
                 device.SetStreamSource(g_rig->quads[i & 1], 0, sizeof(Vertex));
                 device.DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
                 break;
-            case Feed::CallerMemory:
-                device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
-                break;
+            case Feed::CallerMemory: device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)); break;
             }
         }
         device.Present();
         g_rig->Finish();
     }
     device.SetStreamSource(g_rig->quads[0], 0, sizeof(Vertex));
-    state.counters["draws/s"] =
-        benchmark::Counter(double(state.iterations()) * draws, benchmark::Counter::kIsRate);
+    state.counters["draws/s"] = benchmark::Counter(double(state.iterations()) * draws, benchmark::Counter::kIsRate);
 }
 
 void BM_TexturedQuads(benchmark::State& state) { RunDraws(state, Feed::SameBuffer); }

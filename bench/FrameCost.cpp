@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,17 +28,16 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
 #include "math/Matrix.h"
-#include "media/mesh/CBufferManager.h"
+#include "media/archive/EmbeddedArchive.h"
+#include "media/archive/MediaFiles.h"
 #include "media/effect/CEffectManager.h"
 #include "media/effect/CPostProcessFilters.h"
 #include "media/image/CTextureManager.h"
-#include "media/archive/EmbeddedArchive.h"
-#include "media/archive/MediaFiles.h"
+#include "media/mesh/CBufferManager.h"
 #include "nodes/NodeFactories.h"
 #include "nodes/logic/CameraProjection.h"
 #include "platform/MsvcRand.h"
@@ -460,10 +460,7 @@ void BM_DemoFrame(benchmark::State& state)
     playback.Stop();
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Args({800, 600})->Args({1920, 1080})->ArgNames({"w", "h"});
-}
+void Sizes(benchmark::internal::Benchmark* b) { b->Args({800, 600})->Args({1920, 1080})->ArgNames({"w", "h"}); }
 
 void ModelSizes(benchmark::internal::Benchmark* b)
 {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
+#include "media/mesh/CBufferManager.h"
 #include "media/mesh/IMeshAnimation.h"
 #include "media/mesh/TEMDMesh.h"
 #include "media/mesh/TEMDWriter.h"
@@ -175,7 +175,8 @@ void BM_DrawSkinnedModels(benchmark::State& state)
         g_VideoDevice.Device()->ReadBackBuffer(image);
     }
     mesh.AttachAnimation(nullptr);
-    state.counters["models_per_s"] = benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["models_per_s"] =
+        benchmark::Counter(100.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawSkinnedModels)->Unit(benchmark::kMillisecond)->UseRealTime();
 

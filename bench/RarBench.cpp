@@ -241,9 +241,9 @@ struct Registration {
         };
         for (auto [label, file] : archives) {
             std::string which = file;
-            benchmark::RegisterBenchmark((std::string("Decode/") + label).c_str(),
-                                         [which](benchmark::State& s) { Decode(s, which); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string("Decode/") + label).c_str(), [which](benchmark::State& s) {
+                Decode(s, which);
+            })->Unit(benchmark::kMillisecond);
             for (const char* tool : {"ScenicRarTest", "LsarTest", "ScenicRarExtract", "Unar"}) {
                 std::string name = tool;
                 benchmark::RegisterBenchmark((name + "/" + label).c_str(),

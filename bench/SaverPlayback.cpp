@@ -90,7 +90,10 @@ void Finish()
     fence->Release();
 }
 
-void ReportMemory(benchmark::State& state) { state.counters["VmHWM_MiB"] = double(platform::PeakResidentKib()) / 1024.0; }
+void ReportMemory(benchmark::State& state)
+{
+    state.counters["VmHWM_MiB"] = double(platform::PeakResidentKib()) / 1024.0;
+}
 
 bool Ready(benchmark::State& state)
 {

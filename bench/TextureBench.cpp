@@ -74,8 +74,9 @@ struct Rig {
             error = "the device could not be created";
             return;
         }
-        folder = (std::filesystem::temp_directory_path() / ("morvel-texture-bench-" + std::to_string(::getpid())))
-                     .string() + "/";
+        folder =
+            (std::filesystem::temp_directory_path() / ("morvel-texture-bench-" + std::to_string(::getpid()))).string() +
+            "/";
         std::filesystem::create_directories(folder);
         std::vector<uint8_t> rgba = PhotoRgba(kSize);
         stbi_write_jpg((folder + "photo.jpg").c_str(), kSize, kSize, 4, rgba.data(), 90);

@@ -74,15 +74,9 @@ Matrix RowsOfUpper3x3(const Vec3& row0, const Vec3& row1, const Vec3& row2)
     return out;
 }
 
-Vec3 Row3(const Matrix& m, int row)
-{
-    return {m(row, 0), m(row, 1), m(row, 2)};
-}
+Vec3 Row3(const Matrix& m, int row) { return {m(row, 0), m(row, 1), m(row, 2)}; }
 
-float Determinant3x3(const Matrix& m)
-{
-    return Vec3Dot(Row3(m, 0), Vec3Cross(Row3(m, 1), Row3(m, 2)));
-}
+float Determinant3x3(const Matrix& m) { return Vec3Dot(Row3(m, 0), Vec3Cross(Row3(m, 1), Row3(m, 2))); }
 
 }  // namespace
 
@@ -100,17 +94,14 @@ Matrix MatrixMultiply(const Matrix& a, const Matrix& b)
     Matrix out;
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
-            out(row, col) = a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col) +
-                            a(row, 3) * b(3, col);
+            out(row, col) =
+                a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col) + a(row, 3) * b(3, col);
         }
     }
     return out;
 }
 
-Matrix operator*(const Matrix& a, const Matrix& b)
-{
-    return MatrixMultiply(a, b);
-}
+Matrix operator*(const Matrix& a, const Matrix& b) { return MatrixMultiply(a, b); }
 
 Matrix MatrixTranspose(const Matrix& m)
 {
@@ -123,10 +114,7 @@ Matrix MatrixTranspose(const Matrix& m)
     return out;
 }
 
-float MatrixDeterminant(const Matrix& m)
-{
-    return float(DeterminantFromMinors(ComputeMinors(m)));
-}
+float MatrixDeterminant(const Matrix& m) { return float(DeterminantFromMinors(ComputeMinors(m))); }
 
 bool MatrixInverse(const Matrix& m, Matrix& out, float* determinant)
 {

@@ -6,10 +6,7 @@
 
 namespace {
 
-Vec3 NormalOf(const Plane& plane)
-{
-    return {plane.a, plane.b, plane.c};
-}
+Vec3 NormalOf(const Plane& plane) { return {plane.a, plane.b, plane.c}; }
 
 }  // namespace
 
@@ -34,15 +31,9 @@ Plane PlaneNormalize(const Plane& plane)
     return {plane.a * inverse, plane.b * inverse, plane.c * inverse, plane.d * inverse};
 }
 
-float PlaneDotCoord(const Plane& plane, const Vec3& point)
-{
-    return Vec3Dot(NormalOf(plane), point) + plane.d;
-}
+float PlaneDotCoord(const Plane& plane, const Vec3& point) { return Vec3Dot(NormalOf(plane), point) + plane.d; }
 
-float PlaneDotNormal(const Plane& plane, const Vec3& direction)
-{
-    return Vec3Dot(NormalOf(plane), direction);
-}
+float PlaneDotNormal(const Plane& plane, const Vec3& direction) { return Vec3Dot(NormalOf(plane), direction); }
 
 float PlaneDot(const Plane& plane, const Vec4& v)
 {

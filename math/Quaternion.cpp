@@ -11,22 +11,13 @@ namespace {
 // in float, and straight interpolation is already within float precision.
 constexpr float kSlerpLinearThreshold = 1.0f - 1e-6f;
 
-Quaternion Scaled(const Quaternion& q, float s)
-{
-    return {q.x * s, q.y * s, q.z * s, q.w * s};
-}
+Quaternion Scaled(const Quaternion& q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
 
-Quaternion Sum(const Quaternion& a, const Quaternion& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
-}
+Quaternion Sum(const Quaternion& a, const Quaternion& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 
 }  // namespace
 
-Quaternion QuaternionIdentity()
-{
-    return {0.0f, 0.0f, 0.0f, 1.0f};
-}
+Quaternion QuaternionIdentity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 
 Quaternion QuaternionMultiply(const Quaternion& q1, const Quaternion& q2)
 {
@@ -39,20 +30,11 @@ Quaternion QuaternionMultiply(const Quaternion& q1, const Quaternion& q2)
     return out;
 }
 
-Quaternion QuaternionConjugate(const Quaternion& q)
-{
-    return {-q.x, -q.y, -q.z, q.w};
-}
+Quaternion QuaternionConjugate(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
 
-float QuaternionDot(const Quaternion& a, const Quaternion& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
+float QuaternionDot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
-float QuaternionLength(const Quaternion& q)
-{
-    return std::sqrt(QuaternionDot(q, q));
-}
+float QuaternionLength(const Quaternion& q) { return std::sqrt(QuaternionDot(q, q)); }
 
 Quaternion QuaternionInverse(const Quaternion& q)
 {

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-float Vec2Length(const Vec2& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
+float Vec2Length(const Vec2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 Vec2 Vec2Normalize(const Vec2& v)
 {
@@ -16,25 +13,16 @@ Vec2 Vec2Normalize(const Vec2& v)
     return length > 0.0f ? v / length : Vec2{};
 }
 
-float Vec3Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 Vec3Cross(const Vec3& a, const Vec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Vec3LengthSq(const Vec3& v)
-{
-    return Vec3Dot(v, v);
-}
+float Vec3LengthSq(const Vec3& v) { return Vec3Dot(v, v); }
 
-float Vec3Length(const Vec3& v)
-{
-    return std::sqrt(Vec3LengthSq(v));
-}
+float Vec3Length(const Vec3& v) { return std::sqrt(Vec3LengthSq(v)); }
 
 Vec3 Vec3Normalize(const Vec3& v)
 {
@@ -42,25 +30,13 @@ Vec3 Vec3Normalize(const Vec3& v)
     return length > 0.0f ? v / length : Vec3{};
 }
 
-Vec3 Vec3Lerp(const Vec3& from, const Vec3& to, float t)
-{
-    return from + (to - from) * t;
-}
+Vec3 Vec3Lerp(const Vec3& from, const Vec3& to, float t) { return from + (to - from) * t; }
 
-Vec3 Vec3Minimize(const Vec3& a, const Vec3& b)
-{
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
+Vec3 Vec3Minimize(const Vec3& a, const Vec3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 
-Vec3 Vec3Maximize(const Vec3& a, const Vec3& b)
-{
-    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-}
+Vec3 Vec3Maximize(const Vec3& a, const Vec3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
-float Vec4Dot(const Vec4& a, const Vec4& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-}
+float Vec4Dot(const Vec4& a, const Vec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 Vec4 Vec4Transform(const Vec4& v, const Matrix& m)
 {
@@ -72,10 +48,7 @@ Vec4 Vec4Transform(const Vec4& v, const Matrix& m)
     return out;
 }
 
-Vec4 Vec3Transform(const Vec3& v, const Matrix& m)
-{
-    return Vec4Transform({v.x, v.y, v.z, 1.0f}, m);
-}
+Vec4 Vec3Transform(const Vec3& v, const Matrix& m) { return Vec4Transform({v.x, v.y, v.z, 1.0f}, m); }
 
 Vec3 Vec3TransformCoord(const Vec3& v, const Matrix& m)
 {

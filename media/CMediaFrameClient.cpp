@@ -2,11 +2,11 @@
 
 #include "app/CVideoDevice.h"
 #include "app/ICore.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
-#include "media/mesh/CMeshCache.h"
 #include "media/effect/CPostProcessFilters.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
+#include "media/mesh/CMeshCache.h"
 
 void CMediaFrameClient::OnDeviceCreated()
 {

@@ -93,8 +93,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents)
     return writer.Write(contents.data(), contents.size()) && writer.Commit();
 }
 
-bool WriteFileAtomically(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces,
-                         unsigned mode, std::string& error)
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces, unsigned mode,
+                         std::string& error)
 {
     AtomicFileWriter writer(path);
     for (std::span<const uint8_t> piece : pieces) {

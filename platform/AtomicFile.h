@@ -46,7 +46,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents);
 
 // The pieces one after another, with permissions `mode` less the umask. False with a reason in
 // `error`; any earlier file at `path` is then untouched.
-bool WriteFileAtomically(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces,
-                         unsigned mode, std::string& error);
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces, unsigned mode,
+                         std::string& error);
 
 }  // namespace platform

@@ -57,8 +57,8 @@ bool GrabDesktop(int& width, int& height, std::vector<uint32_t>& xrgb)
     XWindowAttributes attributes;
     XImage* image = nullptr;
     if (XGetWindowAttributes(display, root, &attributes) && attributes.width > 0 && attributes.height > 0) {
-        image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
-                          ZPixmap);
+        image =
+            XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     }
     bool grabbed = false;
     if (image) {

@@ -35,25 +35,16 @@ bool TranslateWindowEvent(const SDL_WindowEvent& in, Event& out)
     out.windowId = in.windowID;
     switch (in.event) {
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        out.type = EventType::Activated;
-        return true;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        out.type = EventType::Deactivated;
-        return true;
-    case SDL_WINDOWEVENT_CLOSE:
-        out.type = EventType::CloseRequested;
-        return true;
-    case SDL_WINDOWEVENT_EXPOSED:
-        out.type = EventType::Paint;
-        return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::Activated; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::Deactivated; return true;
+    case SDL_WINDOWEVENT_CLOSE: out.type = EventType::CloseRequested; return true;
+    case SDL_WINDOWEVENT_EXPOSED: out.type = EventType::Paint; return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         out.type = EventType::Resized;
         out.x = in.data1;
         out.y = in.data2;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -88,8 +79,7 @@ bool Translate(const SDL_Event& in, Event& out)
         // A termination signal or the session ending: close like the user closing the window.
         out.type = EventType::CloseRequested;
         return true;
-    case SDL_WINDOWEVENT:
-        return TranslateWindowEvent(in.window, out);
+    case SDL_WINDOWEVENT: return TranslateWindowEvent(in.window, out);
     case SDL_MOUSEMOTION:
         out.type = EventType::MouseMove;
         out.windowId = in.motion.windowID;
@@ -116,8 +106,7 @@ bool Translate(const SDL_Event& in, Event& out)
         out.windowId = in.key.windowID;
         out.key = DikFromScancode(in.key.keysym.scancode);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -21,7 +21,7 @@ enum class EventType {
     KeyUp,
     MouseButtonDown,  // button: 0 left, 1 right, 2 middle, 3 extra
     MouseButtonUp,
-    MouseWheel,       // y: wheel delta in DirectInput units (120 a notch)
+    MouseWheel,  // y: wheel delta in DirectInput units (120 a notch)
 };
 
 struct Event {

@@ -231,8 +231,8 @@ bool ScriptedInputSource::CreateDevice(InputDevice device)
 
 bool ScriptedInputSource::SetCooperativeLevel(InputDevice device, bool exclusive)
 {
-    return Allowed(InputStep::SetCooperativeLevel, device, exclusive ? "SetCooperativeLevel(exclusive)"
-                                                                     : "SetCooperativeLevel(shared)") &&
+    return Allowed(InputStep::SetCooperativeLevel, device,
+                   exclusive ? "SetCooperativeLevel(exclusive)" : "SetCooperativeLevel(shared)") &&
            BufferedInputSource::SetCooperativeLevel(device, exclusive);
 }
 

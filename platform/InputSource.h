@@ -46,9 +46,9 @@ constexpr int kMouseButtonCount = 4;
 using KeyboardState = std::array<uint8_t, 256>;
 
 struct MouseState {
-    int32_t x = 0;      // movement since the previous read, in mickeys (pixels here)
-    int32_t y = 0;      // positive downwards
-    int32_t wheel = 0;  // positive away from the user
+    int32_t x = 0;                                     // movement since the previous read, in mickeys (pixels here)
+    int32_t y = 0;                                     // positive downwards
+    int32_t wheel = 0;                                 // positive away from the user
     std::array<uint8_t, kMouseButtonCount> buttons{};  // left, right, middle, extra
 };
 
@@ -120,10 +120,7 @@ private:
         bool exclusive = false;
     };
     DeviceState& Device(InputDevice device) { return device == InputDevice::Keyboard ? keyboard_ : mouse_; }
-    const DeviceState& Device(InputDevice device) const
-    {
-        return device == InputDevice::Keyboard ? keyboard_ : mouse_;
-    }
+    const DeviceState& Device(InputDevice device) const { return device == InputDevice::Keyboard ? keyboard_ : mouse_; }
     void Flush(InputDevice device);
 
     bool created_ = false;

@@ -54,9 +54,7 @@ void FeedSdlInputEvent(const SDL_Event& event)
         }
         input.KeyChanged(DikFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN, event.key.timestamp);
         return;
-    case SDL_MOUSEMOTION:
-        input.MouseMoved(event.motion.xrel, event.motion.yrel);
-        return;
+    case SDL_MOUSEMOTION: input.MouseMoved(event.motion.xrel, event.motion.yrel); return;
     case SDL_MOUSEWHEEL: {
         // Natural-scrolling desktops flip the sign; DirectInput reports the wheel's own direction.
         const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
@@ -75,8 +73,7 @@ void FeedSdlInputEvent(const SDL_Event& event)
             input.SetCapsLockToggled((SDL_GetModState() & KMOD_CAPS) != 0);
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

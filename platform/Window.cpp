@@ -174,7 +174,10 @@ void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(Sdl(handle_
 
 void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(handle_), x, y); }
 
-void Window::SetSize(int width, int height) { SDL_SetWindowSize(Sdl(handle_), std::max(1, width), std::max(1, height)); }
+void Window::SetSize(int width, int height)
+{
+    SDL_SetWindowSize(Sdl(handle_), std::max(1, width), std::max(1, height));
+}
 
 void Window::ClientSize(int& width, int& height) const { SDL_GetWindowSize(Sdl(handle_), &width, &height); }
 

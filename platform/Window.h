@@ -21,7 +21,7 @@ struct WindowOptions {
     int display = 0;                 // display to appear on when fullscreenDesktop is set
     bool opengl = true;              // false: a plain window painted with PaintPicture
     bool alwaysOnTop = false;
-    bool positioned = false;         // place the window's client area at (x, y) on the desktop
+    bool positioned = false;  // place the window's client area at (x, y) on the desktop
     int x = 0;
     int y = 0;
     // An X window of another program to live in as a child covering its client area (width

@@ -199,8 +199,8 @@ void CSSWrapper::LoadPreviewPicture()
 {
     std::optional<std::string> bytes = ArchiveFileLoader()(kPreviewPictureFile);
     platform::dialogs::Picture picture;
-    if (bytes && DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture) ==
-                     BitmapResult::Ok) {
+    if (bytes &&
+        DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture) == BitmapResult::Ok) {
         previewPicture_ = std::move(picture);
     }
 }

@@ -4,8 +4,8 @@
 
 #include "app/CLog.h"
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 #include "saver/SaverSettings.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include "app/CLog.h"
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
-#include "media/mesh/CBufferManager.h"
+#include "media/archive/MediaFiles.h"
 #include "media/effect/CEffectManager.h"
-#include "media/mesh/CMeshCache.h"
 #include "media/effect/CPostProcessFilters.h"
 #include "media/image/CTextureManager.h"
-#include "media/archive/MediaFiles.h"
+#include "media/mesh/CBufferManager.h"
+#include "media/mesh/CMeshCache.h"
 #include "media/sound/SoundManager.h"
 #include "nodes/NodeFactories.h"
 #include "nodes/logic/CameraProjection.h"
@@ -181,10 +181,7 @@ SaverSettings CSaverPlayback::ReadPlayedSettings()
     return config.current;
 }
 
-void CSaverPlayback::SetupRenderStates()
-{
-    SetEditorRenderStates(g_VideoDevice, kHorizontalFov, kVerticalFov);
-}
+void CSaverPlayback::SetupRenderStates() { SetEditorRenderStates(g_VideoDevice, kHorizontalFov, kVerticalFov); }
 
 void CSaverPlayback::UpdateView(float)
 {

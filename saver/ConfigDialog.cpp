@@ -117,15 +117,9 @@ std::optional<Picture> LoadPicture(const SaverFileLoader& loader, const char* na
 
 }  // namespace
 
-int DialogUnitsToPixelsX(int units)
-{
-    return (units * 3 + 1) / 2;
-}
+int DialogUnitsToPixelsX(int units) { return (units * 3 + 1) / 2; }
 
-int DialogUnitsToPixelsY(int units)
-{
-    return (units * 13 + 4) / 8;
-}
+int DialogUnitsToPixelsY(int units) { return (units * 13 + 4) / 8; }
 
 DialogForm ConfigDialogLayout(SaverVariant variant)
 {
@@ -240,7 +234,8 @@ void CConfigDialog::FillLists(IDialog& dialog)
             }
             const int type = i == 0 ? 0 : i + 1;
             if (i == 0) {
-                dialog.ComboAdd(kAaList, texts.Get(DialogText::AANone), static_cast<intptr_t>(listedMultisampleTypes_.size()));
+                dialog.ComboAdd(kAaList, texts.Get(DialogText::AANone),
+                                static_cast<intptr_t>(listedMultisampleTypes_.size()));
             } else {
                 std::snprintf(entry, sizeof entry, "%i %s", i + 1, texts.Get(DialogText::AASamples).c_str());
                 dialog.ComboAdd(kAaList, entry, static_cast<intptr_t>(listedMultisampleTypes_.size()));
@@ -301,16 +296,26 @@ void CConfigDialog::SetTexts(IDialog& dialog)
 {
     const CDialogTexts& t = config_.Texts();
     const std::pair<int, DialogText> labels[] = {
-        {kVideoGroup, DialogText::VideoModeSelection}, {kUseDesktop, DialogText::UseDesktop},
-        {kSoundGroup, DialogText::SoundControl},       {kVolumeLabel, DialogText::MasterVolume},
-        {kEnableMusic, DialogText::EnableMusic},       {kEnableSfx, DialogText::EnableSFX},
-        {kGraphicsGroup, DialogText::Graphics},        {kAaLabel, DialogText::FullscreenAA},
-        {kMiscGroup, DialogText::MiscOptions},         {kShowFps, DialogText::ShowFPS},
-        {kShowTime, DialogText::ShowTime},             {kStyle12h, DialogText::Style12h},
-        {kStyle24h, DialogText::Style24h},             {kExitMouseMove, DialogText::ExitMouseMove},
-        {kProductsGroup, DialogText::Products},        {kVisitLabel, DialogText::Visitsite},
-        {kVisit, DialogText::Visit},                   {kAbout, DialogText::About},
-        {kRestoreDefaults, DialogText::RestoreDef},    {kOk, DialogText::Ok},
+        {kVideoGroup, DialogText::VideoModeSelection},
+        {kUseDesktop, DialogText::UseDesktop},
+        {kSoundGroup, DialogText::SoundControl},
+        {kVolumeLabel, DialogText::MasterVolume},
+        {kEnableMusic, DialogText::EnableMusic},
+        {kEnableSfx, DialogText::EnableSFX},
+        {kGraphicsGroup, DialogText::Graphics},
+        {kAaLabel, DialogText::FullscreenAA},
+        {kMiscGroup, DialogText::MiscOptions},
+        {kShowFps, DialogText::ShowFPS},
+        {kShowTime, DialogText::ShowTime},
+        {kStyle12h, DialogText::Style12h},
+        {kStyle24h, DialogText::Style24h},
+        {kExitMouseMove, DialogText::ExitMouseMove},
+        {kProductsGroup, DialogText::Products},
+        {kVisitLabel, DialogText::Visitsite},
+        {kVisit, DialogText::Visit},
+        {kAbout, DialogText::About},
+        {kRestoreDefaults, DialogText::RestoreDef},
+        {kOk, DialogText::Ok},
         {kCancel, DialogText::Cancel},
     };
     for (const auto& [id, text] : labels) {
@@ -416,9 +421,9 @@ void CConfigDialog::OnScroll(IDialog& dialog, int, Notify code)
         s.masterVolume = dialog.TrackPosition(kVolume);
     }
     // The variant without a gamma slider must not read a missing slider as gamma 0.
-    if (HasGraphics() && (code == Notify::TrackPageUp || code == Notify::TrackPageDown ||
-                          code == Notify::TrackThumbPosition || code == Notify::TrackThumbTrack ||
-                          code == Notify::TrackEndTrack)) {
+    if (HasGraphics() &&
+        (code == Notify::TrackPageUp || code == Notify::TrackPageDown || code == Notify::TrackThumbPosition ||
+         code == Notify::TrackThumbTrack || code == Notify::TrackEndTrack)) {
         s.gamma = dialog.TrackPosition(kGamma);
         SetGammaLabel(dialog);
     }

@@ -5,12 +5,12 @@
 #include "saver/SaverCommandLine.h"
 
 enum class SaverEvent {
-    Close,         // a window was closed or destroyed
-    Terminate,     // SIGTERM / SIGINT (the screen locker ends a hosted saver this way)
-    FocusLost,     // the application lost the input focus
-    KeyDown,       // any key but the space bar
-    SpaceDown,     // the space bar
-    ButtonDown,    // left, right or middle mouse button
+    Close,       // a window was closed or destroyed
+    Terminate,   // SIGTERM / SIGINT (the screen locker ends a hosted saver this way)
+    FocusLost,   // the application lost the input focus
+    KeyDown,     // any key but the space bar
+    SpaceDown,   // the space bar
+    ButtonDown,  // left, right or middle mouse button
     MouseMove,
 };
 

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr const char* kGlyphFiles[kGlyphCount] = {
-    "digit_0.JPG", "digit_1.JPG",    "digit_2.JPG",   "digit_3.JPG", "digit_4.JPG",
-    "digit_5.JPG", "digit_6.JPG",    "digit_7.JPG",   "digit_8.JPG", "digit_9.JPG",
+    "digit_0.JPG",    "digit_1.JPG",   "digit_2.JPG", "digit_3.JPG", "digit_4.JPG",
+    "digit_5.JPG",    "digit_6.JPG",   "digit_7.JPG", "digit_8.JPG", "digit_9.JPG",
     "digit_ddot.JPG", "digit_dot.JPG", "digit_A.JPG", "digit_M.JPG", "digit_P.JPG",
 };
 
@@ -18,10 +18,7 @@ int Wrap(int value, int range)
 
 }  // namespace
 
-const char* GlyphFileName(int index)
-{
-    return index >= 0 && index < kGlyphCount ? kGlyphFiles[index] : "";
-}
+const char* GlyphFileName(int index) { return index >= 0 && index < kGlyphCount ? kGlyphFiles[index] : ""; }
 
 std::string FormatClockText(int hours, int minutes, int seconds)
 {
@@ -30,8 +27,7 @@ std::string FormatClockText(int hours, int minutes, int seconds)
     return text;
 }
 
-std::vector<GlyphPlacement> ClockGlyphs(int hours, int minutes, int seconds, bool clock24h,
-                                        const OverlayLayout& layout)
+std::vector<GlyphPlacement> ClockGlyphs(int hours, int minutes, int seconds, bool clock24h, const OverlayLayout& layout)
 {
     const std::string text = FormatClockText(hours, minutes, seconds);
     const float advance = layout.glyphWidth * layout.advanceFactor;

@@ -10,10 +10,7 @@ uint32_t U32(const uint8_t* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t U16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -34,8 +31,7 @@ BitmapResult DecodeBitmap(const uint8_t* data, size_t size, platform::dialogs::P
     const uint16_t bits = U16(info + 14);
     const uint32_t compression = U32(info + 16);
     // 16384 is far beyond any dialog picture and keeps every size computation small.
-    if (width <= 0 || width > 16384 || rawHeight == 0 || rawHeight < -16384 || rawHeight > 16384 ||
-        compression != 0) {
+    if (width <= 0 || width > 16384 || rawHeight == 0 || rawHeight < -16384 || rawHeight > 16384 || compression != 0) {
         return BitmapResult::Invalid;
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {

@@ -10,11 +10,35 @@
 namespace {
 
 constexpr const char* kTextKeys[kDialogTextCount] = {
-    "OptionsCaption", "VideoModeSelection", "Bits",         "UseDesktop",   "SoundControl", "MasterVolume",
-    "EnableMusic",    "EnableSFX",          "Graphics",     "Gamma",        "FullscreenAA", "AASamples",
-    "AANone",         "MiscOptions",        "ShowFPS",      "ShowTime",     "style12h",     "style24h",
-    "ExitMouseMove",  "Products",           "Visitsite",    "Visit",        "About",        "RestoreDef",
-    "Ok",             "Cancel",             "AboutCaption", "AboutCredits", "AboutButton",
+    "OptionsCaption",
+    "VideoModeSelection",
+    "Bits",
+    "UseDesktop",
+    "SoundControl",
+    "MasterVolume",
+    "EnableMusic",
+    "EnableSFX",
+    "Graphics",
+    "Gamma",
+    "FullscreenAA",
+    "AASamples",
+    "AANone",
+    "MiscOptions",
+    "ShowFPS",
+    "ShowTime",
+    "style12h",
+    "style24h",
+    "ExitMouseMove",
+    "Products",
+    "Visitsite",
+    "Visit",
+    "About",
+    "RestoreDef",
+    "Ok",
+    "Cancel",
+    "AboutCaption",
+    "AboutCredits",
+    "AboutButton",
 };
 
 // "%i" as sscanf reads it: leading blanks, a sign, then decimal, octal ("0..") or hex ("0x..")
@@ -87,10 +111,7 @@ const char* DialogTextKey(DialogText text)
     return index < kDialogTextCount ? kTextKeys[index] : "";
 }
 
-CDialogTexts::CDialogTexts()
-{
-    slots_.fill(kPlaceholderText);
-}
+CDialogTexts::CDialogTexts() { slots_.fill(kPlaceholderText); }
 
 void CDialogTexts::Set(DialogText text, std::string_view value)
 {
@@ -191,10 +212,7 @@ void CSaverConfig::ReadSettingsFiles(const SaverFileLoader& loader)
     current = defaults;
 }
 
-bool CSaverConfig::ReadRegistry(CRegistryStore& store)
-{
-    return ReadSettingsFromRegistry(store, keyPath_, current);
-}
+bool CSaverConfig::ReadRegistry(CRegistryStore& store) { return ReadSettingsFromRegistry(store, keyPath_, current); }
 
 bool CSaverConfig::WriteRegistry(CRegistryStore& store) const
 {

@@ -120,8 +120,8 @@ bool ParseFloat(const char* text, float& value)
 std::string FormatFloat(float value, int decimals)
 {
     char buffer[96];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value),
-                                      std::chars_format::fixed, decimals);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, decimals);
     if (error != std::errc()) {
         return "0.000000";
     }

@@ -35,8 +35,8 @@ struct TSceneView {
 class ICommandObserver {
 public:
     virtual ~ICommandObserver() = default;
-    virtual void OnCommandSent(const TNode* sender, const char* target, const char* command,
-                               const TCommandText* params, TNode* const* receivers, int receiverCount) = 0;
+    virtual void OnCommandSent(const TNode* sender, const char* target, const char* command, const TCommandText* params,
+                               TNode* const* receivers, int receiverCount) = 0;
 };
 
 class TScene {

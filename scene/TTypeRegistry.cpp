@@ -159,40 +159,55 @@ void AddGfx(TTypeRegistry& registry, const GfxRow& row)
 
 const char* const kGeomObj = "GeomObj";
 
-const NodeRow kBillBoards{"BillBoards", kGeomObj, "Geometry", "BillBoards", NODE_PANEL("BillBoards_GUI.txt"), "", "DPS"};
+const NodeRow kBillBoards{"BillBoards", kGeomObj, "Geometry", "BillBoards", NODE_PANEL("BillBoards_GUI.txt"),
+                          "",           "DPS"};
 const NodeRow kModel{"Model", kGeomObj, "Geometry", "Model", NODE_PANEL("Model_GUI.txt"), "", "CDPS"};
-const NodeRow kSaverController{"SaverController", "SceneController", "Screen Saver", "Controller",
-                               NODE_PANEL("SaverController_GUI.txt"), "", "D"};
-const NodeRow kAmbientLight{"AmbientLight", kGeomObj, "Lighting", "Ambient", NODE_PANEL("AmbientLight_GUI.txt"), "", "P"};
-const NodeRow kDirectionLight{"DirectionLight", kGeomObj, "Lighting", "Direction",
-                              NODE_PANEL("DirectionLight_GUI.txt"), "", "CP"};
+const NodeRow kSaverController{
+    "SaverController", "SceneController", "Screen Saver", "Controller", NODE_PANEL("SaverController_GUI.txt"), "", "D"};
+const NodeRow kAmbientLight{
+    "AmbientLight", kGeomObj, "Lighting", "Ambient", NODE_PANEL("AmbientLight_GUI.txt"), "", "P"};
+const NodeRow kDirectionLight{
+    "DirectionLight", kGeomObj, "Lighting", "Direction", NODE_PANEL("DirectionLight_GUI.txt"), "", "CP"};
 const NodeRow kPointLight{"PointLight", kGeomObj, "Lighting", "Point", NODE_PANEL("PointLight_GUI.txt"), "", "CP"};
 const NodeRow kSkyBox{"SkyBox", kGeomObj, "Enviroment", "SkyBox", NODE_PANEL("SkyBox_GUI.txt"), "IDD_SkyBox", "CDV"};
 const NodeRow kSun{"Sun", kGeomObj, "Enviroment", "Sun", NODE_PANEL("Sun_GUI.txt"), "IDD_Sun", "CDPV"};
-const NodeRow kParticaleBoxEmmiter{"ParticaleBoxEmmiter", kGeomObj, "Particals", "Box",
-                                   NODE_PANEL("ParticaleBoxEmmiter_GUI.txt"), "IDD_ParticaleBoxEmmiter", "CDPSV"};
-const NodeRow kParticaleEmmiter{"ParticaleEmmiter", kGeomObj, "Particals", "Point",
-                                NODE_PANEL("ParticaleEmmiter_GUI.txt"), "IDD_ParticaleEmmiter", "CDPV"};
-const NodeRow kParticaleModelBoxEmmiter{"ParticaleModelBoxEmmiter", kGeomObj, "Particals", "EMD Box",
-                                        NODE_PANEL("ParticaleModelBoxEmmiter_GUI.txt"), "", "CDPS"};
-const NodeRow kParticaleModelEmmiter{"ParticaleModelEmmiter", kGeomObj, "Particals", "EMD Point",
-                                     NODE_PANEL("ParticaleModelEmmiter_GUI.txt"), "", "CDP"};
+const NodeRow kParticaleBoxEmmiter{
+    "ParticaleBoxEmmiter",     kGeomObj, "Particals", "Box", NODE_PANEL("ParticaleBoxEmmiter_GUI.txt"),
+    "IDD_ParticaleBoxEmmiter", "CDPSV"};
+const NodeRow kParticaleEmmiter{
+    "ParticaleEmmiter",     kGeomObj, "Particals", "Point", NODE_PANEL("ParticaleEmmiter_GUI.txt"),
+    "IDD_ParticaleEmmiter", "CDPV"};
+const NodeRow kParticaleModelBoxEmmiter{"ParticaleModelBoxEmmiter",
+                                        kGeomObj,
+                                        "Particals",
+                                        "EMD Box",
+                                        NODE_PANEL("ParticaleModelBoxEmmiter_GUI.txt"),
+                                        "",
+                                        "CDPS"};
+const NodeRow kParticaleModelEmmiter{"ParticaleModelEmmiter",
+                                     kGeomObj,
+                                     "Particals",
+                                     "EMD Point",
+                                     NODE_PANEL("ParticaleModelEmmiter_GUI.txt"),
+                                     "",
+                                     "CDP"};
 const NodeRow kTerrain{"Terrain", kGeomObj, "Geometry", "Terrain", NODE_PANEL("Terra_GUI.txt"), "", "CDPSR"};
-const NodeRow kFlatOcean{"FlatOcean", kGeomObj, "Enviroment", "FlatOcean", NODE_PANEL("FlatOcean_GUI.txt"),
+const NodeRow kFlatOcean{"FlatOcean",     kGeomObj, "Enviroment", "FlatOcean", NODE_PANEL("FlatOcean_GUI.txt"),
                          "IDD_FlatOcean", "DV"};
 const NodeRow kOcean{"Ocean", kGeomObj, "Enviroment", "Ocean", NODE_PANEL("Ocean_GUI.txt"), "IDD_Ocean", "DV"};
 const NodeRow kTrack{"Track", kGeomObj, "Track", "Track", NODE_PANEL("Track_GUI.txt"), "", "C"};
 const NodeRow kCameraTrack{"CameraTrack", kGeomObj, "Cameras", "TrackCam", NODE_PANEL("CameraTrack_GUI.txt"), "", "C"};
-const NodeRow kStaticCamera{"StaticCamera", kGeomObj, "Cameras", "StaticCamera", NODE_PANEL("StaticCamera_GUI.txt"),
+const NodeRow kStaticCamera{"StaticCamera",     kGeomObj, "Cameras", "StaticCamera", NODE_PANEL("StaticCamera_GUI.txt"),
                             "IDD_StaticCamera", "CPRV"};
-const NodeRow kDualTriger{"DualTriger", kGeomObj, "Logic", "DualTriger", NODE_PANEL("DualTriger_GUI.txt"),
+const NodeRow kDualTriger{"DualTriger",     kGeomObj, "Logic", "DualTriger", NODE_PANEL("DualTriger_GUI.txt"),
                           "IDD_DualTriger", "CV"};
 const NodeRow kTriger{"Triger", kGeomObj, "Logic", "Triger", NODE_PANEL("Triger_GUI.txt"), "", "C"};
 const NodeRow kMusic{"Music", kGeomObj, "Sound", "Music", NODE_PANEL("Music_GUI.txt"), "", "C"};
 const NodeRow kSFX{"SFX", kGeomObj, "Sound", "SFX", NODE_PANEL("Sound_GUI.txt"), "", "CP"};
 const NodeRow kBack2D{"Back2D", kGeomObj, "PostProcess", "Back2D", NODE_PANEL("Back2D_GUI.txt"), "IDD_Back2D", "DV"};
 const NodeRow kFade{"Fade", kGeomObj, "PostProcess", "Fade", NODE_PANEL("Fade_GUI.txt"), "IDD_Fade", "DV"};
-const NodeRow kGlow{"Glow", kGeomObj, "PostProcess", "Glow", NODE_PANEL("PostEff_Glow_GUI.txt"), "IDD_PostEff_Glow", "V"};
+const NodeRow kGlow{"Glow", kGeomObj, "PostProcess", "Glow", NODE_PANEL("PostEff_Glow_GUI.txt"), "IDD_PostEff_Glow",
+                    "V"};
 
 const GfxRow kAttach{"Attach",
                      NODE_PANEL("GFX_Attach_GUI.txt"),

@@ -13,19 +13,13 @@
 
 namespace {
 
-bool IsKnownType(int32_t type)
-{
-    return (type >= kPropertyBool && type <= kPropertyColour) || type == kPropertyFile;
-}
+bool IsKnownType(int32_t type) { return (type >= kPropertyBool && type <= kPropertyColour) || type == kPropertyFile; }
 
 const char* const kColourSuffixes[4] = {"_R", "_G", "_B", "_A"};
 
 std::string Suffixed(const char* name, const char* suffix) { return std::string(name) + suffix; }
 
-uint32_t ColourChannel(float value)
-{
-    return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
-}
+uint32_t ColourChannel(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); }
 
 }  // namespace
 
@@ -112,9 +106,7 @@ void TValueContainer::ReadAll(const TSceneElement& element) const
         case kPropertyBool: element.ReadBool(record.name, *static_cast<bool*>(record.value)); break;
         case kPropertyInt: element.ReadInt(record.name, *static_cast<int32_t*>(record.value)); break;
         case kPropertyFloat: element.ReadFloat(record.name, *static_cast<float*>(record.value)); break;
-        case kPropertyText:
-            element.ReadText(record.name, static_cast<char*>(record.value), record.textSize);
-            break;
+        case kPropertyText: element.ReadText(record.name, static_cast<char*>(record.value), record.textSize); break;
         case kPropertyColour: {
             auto* rgba = static_cast<float*>(record.value);
             for (int i = 0; i < 4; ++i) {

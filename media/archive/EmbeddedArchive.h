@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Parsed.h"
 #include "platform/MappedFile.h"
+#include "platform/Parsed.h"
 
 constexpr uint32_t kMediaDataResource = 455;
 constexpr size_t kEmbeddedTrailerSize = 32;

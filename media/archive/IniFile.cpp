@@ -1,8 +1,8 @@
 #include "media/archive/IniFile.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "platform/Paths.h"
 

@@ -299,8 +299,8 @@ bool CRarArchive::CheckDecodable(const TRarEntry& entry)
         return true;
     }
     if (entry.unpVer != kUnpackVersion) {
-        return Fail("\"" + name + "\": packed with the RAR 1.5 coder (unpack version " +
-                    std::to_string(entry.unpVer) + "), which is not supported");
+        return Fail("\"" + name + "\": packed with the RAR 1.5 coder (unpack version " + std::to_string(entry.unpVer) +
+                    "), which is not supported");
     }
     if (uint64_t(entry.unpSize) > uint64_t(entry.packSize) * 8 * CRarDecoder::kMaxBytesPerBit) {
         return Fail("\"" + name + "\": its size cannot come from so little packed data");
@@ -399,8 +399,7 @@ Parsed<ByteSpan> CRarArchive::View(size_t index, TMemoryBlock& storage)
         return ByteSpan(data_ + entry.dataOffset, entry.unpSize);
     }
     if (!storage.Allocate(entry.unpSize)) {
-        return Refuse("\"" + entry.DisplayName() + "\": out of memory for " + std::to_string(entry.unpSize) +
-                      " bytes");
+        return Refuse("\"" + entry.DisplayName() + "\": out of memory for " + std::to_string(entry.unpSize) + " bytes");
     }
     if ((entry.unpSize > 0 && !DecodeEntry(index, storage.Data())) ||
         !CheckCrc(entry, storage.Data(), storage.Size())) {

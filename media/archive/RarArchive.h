@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Parsed.h"
 #include "media/archive/MemoryBlock.h"
+#include "platform/Parsed.h"
 
 class CRarDecoder;
 
@@ -36,8 +36,8 @@ struct TRarEntry {
 
     uint64_t headerOffset = 0;
     uint64_t dataOffset = 0;
-    bool dataComplete = false;   // the packed data lies wholly inside the archive
-    bool headerCrcOk = false;    // HEAD_CRC matches the fixed fields and the name
+    bool dataComplete = false;  // the packed data lies wholly inside the archive
+    bool headerCrcOk = false;   // HEAD_CRC matches the fixed fields and the name
 
     bool IsFolder() const;
     bool IsEncrypted() const;

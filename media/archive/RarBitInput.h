@@ -56,6 +56,6 @@ private:
     uint64_t limit_;
     uint64_t buffer_ = 0;  // the next `held_` bits of the stream in its low bits
     unsigned held_ = 0;
-    size_t next_ = 0;      // next byte to load
+    size_t next_ = 0;  // next byte to load
     uint64_t position_ = 0;
 };

@@ -58,10 +58,10 @@ private:
         void operator()(uint8_t* p) const;
     };
     std::unique_ptr<uint8_t, FreeWindow> window_;
-    uint32_t written_ = 0;  // window bytes that may differ from zero
-    uint32_t head_ = 0;     // next window position to write
-    uint32_t flushed_ = 0;  // window position up to which bytes left for the output
-    uint64_t produced_ = 0; // bytes of the current entry that left the window
+    uint32_t written_ = 0;   // window bytes that may differ from zero
+    uint32_t head_ = 0;      // next window position to write
+    uint32_t flushed_ = 0;   // window position up to which bytes left for the output
+    uint64_t produced_ = 0;  // bytes of the current entry that left the window
 
     CRarHuffman main_, distance_, repeat_, audio_[kMaxChannels];
     uint8_t previousLengths_[kAudioSymbols * kMaxChannels] = {};

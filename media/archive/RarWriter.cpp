@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <strings.h>
 #include <utility>
 
 #include "media/archive/Crc32.h"
@@ -250,7 +250,7 @@ bool WriteFolderArchive(const std::string& folder, const std::string& archivePat
     }
 
     std::string target = platform::ResolvePath(archivePath);
-    struct stat archiveStat{};
+    struct stat archiveStat {};
     bool archiveExists = ::stat(target.c_str(), &archiveStat) == 0;
     std::vector<TreeItem> items;
     std::set<std::pair<dev_t, ino_t>> onPath;

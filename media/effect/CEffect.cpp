@@ -109,8 +109,8 @@ bool CEffect::Load(const std::string& fileName, const std::string& text, gpu::De
     }
     // Every pass must compile as it is written: with its own shaders, the built-in transform
     // when it has no vertex shader, the plain texture stage when it has no pixel shader.
-    std::vector<FixedStage> plain{{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-                                   D3DTA_DIFFUSE, 0, 0}};
+    std::vector<FixedStage> plain{
+        {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0}};
     bool ok = true;
     for (const TEffectTechnique& technique : file_.techniques) {
         for (size_t p = 0; p < technique.passes.size(); ++p) {
@@ -120,8 +120,8 @@ bool CEffect::Load(const std::string& fileName, const std::string& text, gpu::De
             }
             VertexStage stage = pass.vertexShader.empty() ? VertexStage::Transformed : VertexStage::Effect;
             int passId = int((&technique - file_.techniques.data()) * 16 + int(p));
-            Program* program = ProgramFor(passId, stage, true, false, pass.pixelShader.empty() ? &plain : nullptr,
-                                          &messages);
+            Program* program =
+                ProgramFor(passId, stage, true, false, pass.pixelShader.empty() ? &plain : nullptr, &messages);
             if (!program || program->failed) {
                 ok = false;
             }
@@ -258,9 +258,9 @@ std::string CEffect::FragmentSource(const TEffectPass& pass, const std::vector<F
              "\n#undef main\n";
     } else {
         for (size_t k = 0; k < fixed->size(); ++k) {
-            const char* type = (*fixed)[k].textureType == 1 ? "samplerCube"
+            const char* type = (*fixed)[k].textureType == 1   ? "samplerCube"
                                : (*fixed)[k].textureType == 2 ? "sampler3D"
-                                                             : "sampler2D";
+                                                              : "sampler2D";
             s += std::string("uniform ") + type + " uTexture" + std::to_string(k) + ";\n";
         }
     }
@@ -268,7 +268,8 @@ std::string CEffect::FragmentSource(const TEffectPass& pass, const std::vector<F
     if (effect) {
         s += "    FragColor = vec4(0.0, 0.0, 0.0, 1.0);\n    EffectMain();\n";
     } else {
-        s += "    vec4 diffuse = vDiffuse;\n    vec4 specular = vSpecular;\n    vec4 current = diffuse;\n    vec4 tex;\n";
+        s += "    vec4 diffuse = vDiffuse;\n    vec4 specular = vSpecular;\n    vec4 current = diffuse;\n    vec4 "
+             "tex;\n";
         for (size_t k = 0; k < fixed->size(); ++k) {
             const FixedStage& stage = (*fixed)[k];
             std::string unit = "uTexture" + std::to_string(k);
@@ -281,7 +282,8 @@ std::string CEffect::FragmentSource(const TEffectPass& pass, const std::vector<F
                 s += "        float alpha = current.a;\n";
             } else {
                 s += "        float alpha = clamp(" +
-                     gpu::TextureStageExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) + ", 0.0, 1.0);\n";
+                     gpu::TextureStageExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) +
+                     ", 0.0, 1.0);\n";
             }
             s += "        current = vec4(colour, alpha);\n    }\n";
         }
@@ -348,8 +350,9 @@ void CEffect::Report(const std::string& log, std::vector<std::string>& messages)
 CEffect::Program* CEffect::ProgramFor(int pass, VertexStage stage, bool diffuse, bool specular,
                                       const std::vector<FixedStage>* fixed, std::vector<std::string>* messages)
 {
-    std::string key = std::to_string(pass) + ":" + std::to_string(int(stage)) +
-                      (stage == VertexStage::Effect ? std::string() : std::to_string(diffuse) + std::to_string(specular));
+    std::string key =
+        std::to_string(pass) + ":" + std::to_string(int(stage)) +
+        (stage == VertexStage::Effect ? std::string() : std::to_string(diffuse) + std::to_string(specular));
     if (fixed) {
         key += "|";
         for (const FixedStage& f : *fixed) {

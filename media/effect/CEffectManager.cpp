@@ -208,8 +208,8 @@ void CEffectManager::SetMatrix(const TEffectHandle& effect, const std::string& p
     }
 }
 
-void CEffectManager::SetMatrixArray(const TEffectHandle& effect, const std::string& parameter,
-                                    const Matrix* matrices, int count)
+void CEffectManager::SetMatrixArray(const TEffectHandle& effect, const std::string& parameter, const Matrix* matrices,
+                                    int count)
 {
     CEffect* e = Effect(effect);
     if (!e || !matrices || count < 1) {

@@ -20,8 +20,8 @@
 
 #include "math/Matrix.h"
 #include "math/Vector.h"
-#include "media/effect/CEffect.h"
 #include "media/archive/MediaFiles.h"
+#include "media/effect/CEffect.h"
 
 namespace gpu {
 class Device;

@@ -6,8 +6,8 @@
 
 #include "app/CLog.h"
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 
 CPostProcessFilters g_PostProcess;
 
@@ -100,8 +100,8 @@ void CPostProcessFilters::AddStage(const std::string& name)
     }
     TPostChain& chain = chains_[current_];
     if (chain.stageCount >= TPostChain::kMaxStages) {
-        g_Log.Write("Post-process chain %s: stage %s left out, a chain has at most %d stages", chain.name,
-                    name.c_str(), TPostChain::kMaxStages);
+        g_Log.Write("Post-process chain %s: stage %s left out, a chain has at most %d stages", chain.name, name.c_str(),
+                    TPostChain::kMaxStages);
         return;
     }
     CopyText(chain.stages[chain.stageCount++], name);

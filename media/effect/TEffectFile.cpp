@@ -537,7 +537,8 @@ private:
                 return true;
             }
             if (first.kind != Token::Kind::Name) {
-                return Fail(first.line, first.kind == Token::Kind::End ? "pass not closed" : "state assignment expected");
+                return Fail(first.line,
+                            first.kind == Token::Kind::End ? "pass not closed" : "state assignment expected");
             }
             if (pass.states.size() >= 256) {
                 return Fail(first.line, "too many state assignments");
@@ -579,8 +580,23 @@ private:
 
 // ---- the state table ---------------------------------------------------------------------------
 
-enum class ValueKind { Bool, Number, Float, Colour, Blend, BlendOp, Compare, Cull, Fill, Shade, TextureOp, TextureArg,
-                       Filter, Address, WriteMask };
+enum class ValueKind {
+    Bool,
+    Number,
+    Float,
+    Colour,
+    Blend,
+    BlendOp,
+    Compare,
+    Cull,
+    Fill,
+    Shade,
+    TextureOp,
+    TextureArg,
+    Filter,
+    Address,
+    WriteMask
+};
 
 struct StateEntry {
     const char* name;
@@ -648,21 +664,30 @@ struct NamedValue {
     DWORD value;
 };
 
-const NamedValue kBlend[] = {{"Zero", D3DBLEND_ZERO},           {"One", D3DBLEND_ONE},
-                             {"SrcColor", D3DBLEND_SRCCOLOR},   {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
-                             {"SrcAlpha", D3DBLEND_SRCALPHA},   {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
-                             {"DestAlpha", D3DBLEND_DESTALPHA}, {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
-                             {"DestColor", D3DBLEND_DESTCOLOR}, {"InvDestColor", D3DBLEND_INVDESTCOLOR},
+const NamedValue kBlend[] = {{"Zero", D3DBLEND_ZERO},
+                             {"One", D3DBLEND_ONE},
+                             {"SrcColor", D3DBLEND_SRCCOLOR},
+                             {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
+                             {"SrcAlpha", D3DBLEND_SRCALPHA},
+                             {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
+                             {"DestAlpha", D3DBLEND_DESTALPHA},
+                             {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
+                             {"DestColor", D3DBLEND_DESTCOLOR},
+                             {"InvDestColor", D3DBLEND_INVDESTCOLOR},
                              {"SrcAlphaSat", D3DBLEND_SRCALPHASAT}};
 const NamedValue kBlendOp[] = {{"Add", D3DBLENDOP_ADD},
                                {"Subtract", D3DBLENDOP_SUBTRACT},
                                {"RevSubtract", D3DBLENDOP_REVSUBTRACT},
                                {"Min", D3DBLENDOP_MIN},
                                {"Max", D3DBLENDOP_MAX}};
-const NamedValue kCompare[] = {{"Never", D3DCMP_NEVER},     {"Less", D3DCMP_LESS},
-                               {"Equal", D3DCMP_EQUAL},     {"LessEqual", D3DCMP_LESSEQUAL},
-                               {"Greater", D3DCMP_GREATER}, {"NotEqual", D3DCMP_NOTEQUAL},
-                               {"GreaterEqual", D3DCMP_GREATEREQUAL}, {"Always", D3DCMP_ALWAYS}};
+const NamedValue kCompare[] = {{"Never", D3DCMP_NEVER},
+                               {"Less", D3DCMP_LESS},
+                               {"Equal", D3DCMP_EQUAL},
+                               {"LessEqual", D3DCMP_LESSEQUAL},
+                               {"Greater", D3DCMP_GREATER},
+                               {"NotEqual", D3DCMP_NOTEQUAL},
+                               {"GreaterEqual", D3DCMP_GREATEREQUAL},
+                               {"Always", D3DCMP_ALWAYS}};
 const NamedValue kCull[] = {{"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
 const NamedValue kFill[] = {{"Point", D3DFILL_POINT}, {"Wireframe", D3DFILL_WIREFRAME}, {"Solid", D3DFILL_SOLID}};
 const NamedValue kShade[] = {{"Flat", D3DSHADE_FLAT}, {"Gouraud", D3DSHADE_GOURAUD}};
@@ -681,15 +706,16 @@ const NamedValue kTextureOp[] = {{"Disable", D3DTOP_DISABLE},
                                  {"BlendTextureAlpha", D3DTOP_BLENDTEXTUREALPHA},
                                  {"BlendFactorAlpha", D3DTOP_BLENDFACTORALPHA},
                                  {"BlendCurrentAlpha", D3DTOP_BLENDCURRENTALPHA}};
-const NamedValue kTextureArg[] = {{"Diffuse", D3DTA_DIFFUSE},   {"Current", D3DTA_CURRENT},
-                                  {"Texture", D3DTA_TEXTURE},   {"TFactor", D3DTA_TFACTOR},
-                                  {"Specular", D3DTA_SPECULAR}, {"Temp", D3DTA_TEMP},
-                                  {"Constant", D3DTA_CONSTANT}, {"Complement", D3DTA_COMPLEMENT},
-                                  {"AlphaReplicate", D3DTA_ALPHAREPLICATE}};
-const NamedValue kFilter[] = {{"None", D3DTEXF_NONE}, {"Point", D3DTEXF_POINT}, {"Linear", D3DTEXF_LINEAR},
-                              {"Anisotropic", D3DTEXF_ANISOTROPIC}};
-const NamedValue kAddress[] = {{"Wrap", D3DTADDRESS_WRAP},   {"Mirror", D3DTADDRESS_MIRROR},
-                               {"Clamp", D3DTADDRESS_CLAMP}, {"Border", D3DTADDRESS_BORDER},
+const NamedValue kTextureArg[] = {
+    {"Diffuse", D3DTA_DIFFUSE},   {"Current", D3DTA_CURRENT},       {"Texture", D3DTA_TEXTURE},
+    {"TFactor", D3DTA_TFACTOR},   {"Specular", D3DTA_SPECULAR},     {"Temp", D3DTA_TEMP},
+    {"Constant", D3DTA_CONSTANT}, {"Complement", D3DTA_COMPLEMENT}, {"AlphaReplicate", D3DTA_ALPHAREPLICATE}};
+const NamedValue kFilter[] = {
+    {"None", D3DTEXF_NONE}, {"Point", D3DTEXF_POINT}, {"Linear", D3DTEXF_LINEAR}, {"Anisotropic", D3DTEXF_ANISOTROPIC}};
+const NamedValue kAddress[] = {{"Wrap", D3DTADDRESS_WRAP},
+                               {"Mirror", D3DTADDRESS_MIRROR},
+                               {"Clamp", D3DTADDRESS_CLAMP},
+                               {"Border", D3DTADDRESS_BORDER},
                                {"MirrorOnce", D3DTADDRESS_MIRRORONCE}};
 const NamedValue kWriteMask[] = {{"Red", D3DCOLORWRITEENABLE_RED},
                                  {"Green", D3DCOLORWRITEENABLE_GREEN},

@@ -15,7 +15,7 @@ enum class TEffectParameterType { Float, Float2, Float3, Float4, Float4x4 };
 struct TEffectParameter {
     std::string name;
     TEffectParameterType type = TEffectParameterType::Float;
-    int arraySize = 0;  // 0: a single value
+    int arraySize = 0;           // 0: a single value
     std::vector<float> initial;  // as many floats as the parameter holds; zeros unless given
     int line = 0;
 
@@ -29,8 +29,8 @@ enum class TEffectSamplerType { Texture2D, Cube, Volume };
 struct TEffectState {
     enum class Kind { Render, Stage, Sampler, VertexShader, PixelShader };
     Kind kind = Kind::Render;
-    DWORD type = 0;    // D3DRENDERSTATETYPE, D3DTEXTURESTAGESTATETYPE or D3DSAMPLERSTATETYPE
-    int index = 0;     // stage or sampler
+    DWORD type = 0;  // D3DRENDERSTATETYPE, D3DTEXTURESTAGESTATETYPE or D3DSAMPLERSTATETYPE
+    int index = 0;   // stage or sampler
     DWORD value = 0;
     std::string shader;  // the shader a VertexShader or PixelShader assignment names; empty: none
     int line = 0;

@@ -65,8 +65,8 @@ HRESULT CTextureCodec::Load(gpu::Device& device, const uint8_t* data, size_t siz
     bool tooLarge = sizeLimit_ > 0 && (desc.width > sizeLimit_ || desc.height > sizeLimit_ || desc.depth > sizeLimit_);
     HRESULT result = tooLarge ? D3DERR_INVALIDCALL : device.CreateTexture(desc, &made.texture);
     if (Failed(result)) {
-        lastError_ = "the device refused a texture of " + std::to_string(desc.width) + " x " +
-                     std::to_string(desc.height);
+        lastError_ =
+            "the device refused a texture of " + std::to_string(desc.width) + " x " + std::to_string(desc.height);
         return result;
     }
     gpu::Texture& target = *made.texture;
@@ -119,7 +119,7 @@ HRESULT CTextureCodec::Load(gpu::Device& device, const uint8_t* data, size_t siz
             target.UnlockRect(level, face);
         }
     }
-    *kind = image.type == gpu::TextureType::Cube ? kKindCubeTexture
+    *kind = image.type == gpu::TextureType::Cube     ? kKindCubeTexture
             : image.type == gpu::TextureType::Volume ? kKindVolumeTexture
                                                      : kKindTexture;
     *texture = made.texture;

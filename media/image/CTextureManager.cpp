@@ -119,8 +119,7 @@ int CTextureManager::FindRecord(const std::string& name, const std::string& fold
     return -1;
 }
 
-int CTextureManager::PrepareRecord(const std::string& name, const std::string& folder, bool reuse,
-                                   bool& alreadyLoaded)
+int CTextureManager::PrepareRecord(const std::string& name, const std::string& folder, bool reuse, bool& alreadyLoaded)
 {
     alreadyLoaded = false;
     if (reuse) {
@@ -277,8 +276,8 @@ void CTextureManager::LoadList(int index, const uint8_t* bytes, size_t size)
 
 TTextureHandle CTextureManager::Create(int width, int height, int kind, D3DFORMAT format, bool reuse)
 {
-    if (kind != kKindTexture && kind != kKindCubeTexture && kind != kKindRenderTarget &&
-        kind != kKindDepthSurface && kind != kKindCubeRenderTarget) {
+    if (kind != kKindTexture && kind != kKindCubeTexture && kind != kKindRenderTarget && kind != kKindDepthSurface &&
+        kind != kKindCubeRenderTarget) {
         g_Log.Write("Texture of kind %d cannot be created", kind);
         return TTextureHandle{};
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
-#include "media/image/CTextureCodec.h"
 #include "media/archive/MediaFiles.h"
+#include "media/image/CTextureCodec.h"
 
 namespace platform {
 class Window;
@@ -66,8 +66,8 @@ public:
     // With `reuse` a record of the same name and folder (letter case counts) is shared, and
     // loaded again when it is not loaded.
     TTextureHandle Load(const std::string& name, const std::string& folder, bool reuse);
-    TTextureHandle LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& name,
-                                  const std::string& folder, bool reuse);
+    TTextureHandle LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& name, const std::string& folder,
+                                  bool reuse);
     // An empty resource of kind 0 (dynamic), 1 (cube), 3 (render target), 5 (depth surface) or 7
     // (cube render target). With `reuse` a record of the same kind and size is shared (depth
     // surfaces: one at least as large).

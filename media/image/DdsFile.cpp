@@ -112,8 +112,7 @@ D3DFORMAT FormatOf(const PixelFormat& pf)
     // Bump formats keep their fourth channel in the alpha mask without an alpha flag.
     uint32_t alphaMask = (pf.flags & (kPfAlphaPixels | kPfAlpha)) || category == kPfBumpDuDv ? pf.a : 0;
     for (const MaskFormat& m : kMaskFormats) {
-        if (m.flags == category && m.bits == pf.bits && m.r == pf.r && m.g == pf.g && m.b == pf.b &&
-            m.a == alphaMask) {
+        if (m.flags == category && m.bits == pf.bits && m.r == pf.r && m.g == pf.g && m.b == pf.b && m.a == alphaMask) {
             return m.format;
         }
     }
@@ -255,19 +254,19 @@ Parsed<TTextureImage> ReadDds(ByteSpan bytes)
             int w = shape.LevelWidth(level);
             int hgt = shape.LevelHeight(level);
             int d = shape.LevelDepth(level);
-            size_t fileBytes = convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8)
-                                       : FormatLevelSize(format, w, hgt, d);
+            size_t fileBytes =
+                convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8) : FormatLevelSize(format, w, hgt, d);
             if (fileBytes > size - needed) {
-                return Refuse("DDS data cut short (face " + std::to_string(face) + ", level " +
-                                       std::to_string(level) + ")");
+                return Refuse("DDS data cut short (face " + std::to_string(face) + ", level " + std::to_string(level) +
+                              ")");
             }
             needed += fileBytes;
         }
     }
 
     TTextureImage result;
-    D3DFORMAT stored = convert ? (((pf.flags & (kPfAlphaPixels | kPfAlpha)) && pf.a) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8)
-                               : format;
+    D3DFORMAT stored =
+        convert ? (((pf.flags & (kPfAlphaPixels | kPfAlpha)) && pf.a) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8) : format;
     if (!result.Allocate(type, stored, int(width), int(height), int(depth), levels)) {
         return Refuse("DDS image too large");
     }
@@ -278,11 +277,11 @@ Parsed<TTextureImage> ReadDds(ByteSpan bytes)
             int w = result.LevelWidth(level);
             int hgt = result.LevelHeight(level);
             int d = result.LevelDepth(level);
-            size_t fileBytes = convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8)
-                                       : FormatLevelSize(format, w, hgt, d);
+            size_t fileBytes =
+                convert ? size_t(w) * size_t(hgt) * size_t(d) * (pf.bits / 8) : FormatLevelSize(format, w, hgt, d);
             if (fileBytes > size - position) {
-                return Refuse("DDS data cut short (face " + std::to_string(face) + ", level " +
-                                       std::to_string(level) + ")");
+                return Refuse("DDS data cut short (face " + std::to_string(face) + ", level " + std::to_string(level) +
+                              ")");
             }
             if (convert) {
                 ConvertMasked(pf, data + position, w, hgt, d, result.Level(face, level));

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Parsed.h"
 #include "media/image/TTextureImage.h"
+#include "platform/Parsed.h"
 
 constexpr uint32_t kDdsMagic = 0x20534444;  // "DDS "
 constexpr size_t kDdsHeaderSize = 128;      // magic and header

@@ -23,7 +23,10 @@ struct StbPixels {
     ~StbPixels() { stbi_image_free(data); }
 };
 
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Read32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 // An uncompressed bitmap must hold all the rows its header promises; the decoder would fill
@@ -105,8 +108,10 @@ Parsed<TTextureImage> DecodeImage(ByteSpan bytes)
     if (!pixels.data) {
         return Refuse(std::string("unreadable image: ") + stbi_failure_reason());
     }
-    D3DFORMAT format = channels == 1 ? D3DFMT_L8 : channels == 2 ? D3DFMT_A8L8 : channels == 3 ? D3DFMT_X8R8G8B8
-                                                                                               : D3DFMT_A8R8G8B8;
+    D3DFORMAT format = channels == 1   ? D3DFMT_L8
+                       : channels == 2 ? D3DFMT_A8L8
+                       : channels == 3 ? D3DFMT_X8R8G8B8
+                                       : D3DFMT_A8R8G8B8;
     TTextureImage result;
     if (!result.Allocate(gpu::TextureType::Texture2D, format, w, h, 1, 1)) {
         return Refuse("image too large");

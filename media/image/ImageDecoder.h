@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Parsed.h"
 #include "media/image/TTextureImage.h"
+#include "platform/Parsed.h"
 
 // Refuses bytes that are no image this engine can read.
 Parsed<TTextureImage> DecodeImage(ByteSpan bytes);

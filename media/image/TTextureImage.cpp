@@ -39,7 +39,10 @@ uint32_t Expand(uint32_t value, int bits)
 }
 
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Read32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 void Write16(uint8_t* p, uint32_t v)
 {
     p[0] = uint8_t(v);
@@ -176,9 +179,11 @@ uint32_t DecodePixel(D3DFORMAT format, const uint8_t* p)
         return Argb(uint32_t(Read16(p + 6)) >> 8, uint32_t(Read16(p)) >> 8, uint32_t(Read16(p + 2)) >> 8,
                     uint32_t(Read16(p + 4)) >> 8);
     case D3DFMT_V8U8: return Argb(255, uint32_t(p[0] ^ 0x80), uint32_t(p[1] ^ 0x80), 255);
-    case D3DFMT_Q8W8V8U8: return Argb(uint32_t(p[3] ^ 0x80), uint32_t(p[0] ^ 0x80), uint32_t(p[1] ^ 0x80), uint32_t(p[2] ^ 0x80));
+    case D3DFMT_Q8W8V8U8:
+        return Argb(uint32_t(p[3] ^ 0x80), uint32_t(p[0] ^ 0x80), uint32_t(p[1] ^ 0x80), uint32_t(p[2] ^ 0x80));
     case D3DFMT_R16F: return Argb(255, UnitToByte(HalfToFloat(Read16(p))), 255, 255);
-    case D3DFMT_G16R16F: return Argb(255, UnitToByte(HalfToFloat(Read16(p))), UnitToByte(HalfToFloat(Read16(p + 2))), 255);
+    case D3DFMT_G16R16F:
+        return Argb(255, UnitToByte(HalfToFloat(Read16(p))), UnitToByte(HalfToFloat(Read16(p + 2))), 255);
     case D3DFMT_A16B16G16R16F:
         return Argb(UnitToByte(HalfToFloat(Read16(p + 6))), UnitToByte(HalfToFloat(Read16(p))),
                     UnitToByte(HalfToFloat(Read16(p + 2))), UnitToByte(HalfToFloat(Read16(p + 4))));
@@ -263,8 +268,8 @@ size_t TTextureImage::Offset(int face, int level) const
     return offset;
 }
 
-bool TTextureImage::Allocate(gpu::TextureType newType, D3DFORMAT newFormat, int newWidth, int newHeight,
-                             int newDepth, int newLevels)
+bool TTextureImage::Allocate(gpu::TextureType newType, D3DFORMAT newFormat, int newWidth, int newHeight, int newDepth,
+                             int newLevels)
 {
     if (newWidth < 1 || newHeight < 1 || newDepth < 1 || newLevels < 1 || !IsKnownFormat(newFormat)) {
         return false;
@@ -299,8 +304,7 @@ int FormatBits(D3DFORMAT format)
     case D3DFMT_G16R16:
     case D3DFMT_Q8W8V8U8:
     case D3DFMT_G16R16F:
-    case D3DFMT_R32F:
-        return 32;
+    case D3DFMT_R32F: return 32;
     case D3DFMT_R8G8B8: return 24;
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
@@ -309,15 +313,12 @@ int FormatBits(D3DFORMAT format)
     case D3DFMT_A8L8:
     case D3DFMT_L16:
     case D3DFMT_V8U8:
-    case D3DFMT_R16F:
-        return 16;
+    case D3DFMT_R16F: return 16;
     case D3DFMT_A8:
-    case D3DFMT_L8:
-        return 8;
+    case D3DFMT_L8: return 8;
     case D3DFMT_A16B16G16R16:
     case D3DFMT_A16B16G16R16F:
-    case D3DFMT_G32R32F:
-        return 64;
+    case D3DFMT_G32R32F: return 64;
     case D3DFMT_A32B32G32R32F: return 128;
     default: return 0;
     }
@@ -344,8 +345,7 @@ bool FormatHasAlpha(D3DFORMAT format)
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
     case D3DFMT_DXT4:
-    case D3DFMT_DXT5:
-        return true;
+    case D3DFMT_DXT5: return true;
     default: return false;
     }
 }
@@ -386,7 +386,8 @@ bool DecodeToArgb(D3DFORMAT format, const uint8_t* source, int width, int height
     if (IsBlockCompressed(format)) {
         size_t slice = FormatLevelSize(format, width, height, 1);
         for (int z = 0; z < depth; ++z) {
-            gpu::DecodeBlocks(format, source + slice * size_t(z), width, height, argb + size_t(z) * size_t(width) * size_t(height));
+            gpu::DecodeBlocks(format, source + slice * size_t(z), width, height,
+                              argb + size_t(z) * size_t(width) * size_t(height));
         }
         return true;
     }
@@ -407,8 +408,7 @@ bool CanEncode(D3DFORMAT format)
     switch (format) {
     case D3DFMT_DXT1:
     case D3DFMT_DXT3:
-    case D3DFMT_DXT5:
-        return true;
+    case D3DFMT_DXT5: return true;
     default: {
         uint8_t scratch[16];
         return EncodePixel(format, 0, scratch);
@@ -421,7 +421,8 @@ bool EncodeFromArgb(D3DFORMAT format, const uint32_t* argb, int width, int heigh
     if (format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5) {
         size_t slice = FormatLevelSize(format, width, height, 1);
         for (int z = 0; z < depth; ++z) {
-            EncodeBlocks(format, argb + size_t(z) * size_t(width) * size_t(height), width, height, target + slice * size_t(z));
+            EncodeBlocks(format, argb + size_t(z) * size_t(width) * size_t(height), width, height,
+                         target + slice * size_t(z));
         }
         return true;
     }

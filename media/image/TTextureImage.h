@@ -17,7 +17,7 @@ struct TTextureImage {
     D3DFORMAT format = D3DFMT_A8R8G8B8;
     int width = 0;
     int height = 0;
-    int depth = 1;   // slices of a volume, 1 otherwise
+    int depth = 1;  // slices of a volume, 1 otherwise
     int levels = 1;
     // Face after face (cube order +X, -X, +Y, -Y, +Z, -Z), each with its levels from the top.
     std::vector<uint8_t> bytes;
@@ -60,5 +60,4 @@ bool CanEncode(D3DFORMAT format);
 // The next level down: each pixel the average of up to 2 x 2 (x 2) pixels of this one.
 std::vector<uint32_t> HalveArgb(const std::vector<uint32_t>& argb, int width, int height, int depth);
 // Resampled to another size with a filter that suits both reduction and enlargement.
-std::vector<uint32_t> ResizeArgb(const std::vector<uint32_t>& argb, int width, int height, int newWidth,
-                                 int newHeight);
+std::vector<uint32_t> ResizeArgb(const std::vector<uint32_t>& argb, int width, int height, int newWidth, int newHeight);

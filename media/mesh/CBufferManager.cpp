@@ -335,7 +335,7 @@ void CBufferManager::AddQuad(float x, float y, float width, float height, D3DCOL
     float right = float(viewportX_) + (x + width) * float(viewportWidth_);
     float top = float(viewportY_) + y * float(viewportHeight_);
     float bottom = float(viewportY_) + (y + height) * float(viewportHeight_);
-    const float corners[6][4] = {{left, bottom, uLeft, vBottom},  {left, top, uLeft, vTop},
+    const float corners[6][4] = {{left, bottom, uLeft, vBottom},   {left, top, uLeft, vTop},
                                  {right, bottom, uRight, vBottom}, {right, bottom, uRight, vBottom},
                                  {left, top, uLeft, vTop},         {right, top, uRight, vTop}};
     for (const auto& corner : corners) {

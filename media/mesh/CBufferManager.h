@@ -57,11 +57,11 @@ struct ScreenVertex {
 };
 static_assert(sizeof(ScreenVertex) == 28);
 
-constexpr DWORD kStaticVertexFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;     // 0x152
-constexpr DWORD kStaticVertex2Fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX3;    // 0x352
+constexpr DWORD kStaticVertexFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;   // 0x152
+constexpr DWORD kStaticVertex2Fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX3;  // 0x352
 constexpr DWORD kSkinnedVertexFvf =
-    D3DFVF_XYZB5 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;         // 0x125E
-constexpr DWORD kScreenVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;                  // 0x144
+    D3DFVF_XYZB5 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;  // 0x125E
+constexpr DWORD kScreenVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;           // 0x144
 
 // One element of a vertex declaration, with Direct3D's numbering of types and usages.
 struct TVertexElement {
@@ -139,9 +139,9 @@ public:
     // two-triangle strip. rhw is never written: the owner fills it once at creation.
     void WriteQuad(int handle, float x, float y, float width, float height, D3DCOLOR colour, float uLeft, float vTop,
                    float uRight, float vBottom, float z);
-    void WriteQuadColours(int handle, float x, float y, float width, float height, D3DCOLOR topLeft,
-                          D3DCOLOR topRight, D3DCOLOR bottomLeft, D3DCOLOR bottomRight, float uLeft, float vTop,
-                          float uRight, float vBottom, float z);
+    void WriteQuadColours(int handle, float x, float y, float width, float height, D3DCOLOR topLeft, D3DCOLOR topRight,
+                          D3DCOLOR bottomLeft, D3DCOLOR bottomRight, float uLeft, float vTop, float uRight,
+                          float vBottom, float z);
     // Turned by `angle` degrees about (cx, cy), keeping its shape on a 4:3 viewport.
     void WriteRotatedQuad(int handle, float angle, float cx, float cy, float width, float height, D3DCOLOR colour,
                           float uLeft, float vTop, float uRight, float vBottom, float z);

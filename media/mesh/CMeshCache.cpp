@@ -45,8 +45,9 @@ TMeshHandle CMeshCache::Load(const std::string& name, const std::string& folder)
     if (!record.loaded) {
         g_Log.Write("EMD file %s%s not loaded", folder.c_str(), name.c_str());
         if (!quiet_) {
-            platform::UiServices().MessageBox("EMD file " + name + " not loaded. There why some objects will be missed.",
-                                              "Warning!", platform::MessageBoxIcon::Warning);
+            platform::UiServices().MessageBox(
+                "EMD file " + name + " not loaded. There why some objects will be missed.", "Warning!",
+                platform::MessageBoxIcon::Warning);
             if (window_) {
                 window_->SetCursorVisible(false);
             }

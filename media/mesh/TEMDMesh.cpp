@@ -5,9 +5,9 @@
 
 #include "app/CLog.h"
 #include "app/CVideoDevice.h"
-#include "media/mesh/IMeshAnimation.h"
-#include "media/archive/MediaFiles.h"
 #include "media/TByteReader.h"
+#include "media/archive/MediaFiles.h"
+#include "media/mesh/IMeshAnimation.h"
 #include "platform/Paths.h"
 
 namespace {

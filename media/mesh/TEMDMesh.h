@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "math/Matrix.h"
-#include "platform/Parsed.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
+#include "platform/Parsed.h"
 
 class IMeshAnimation;
 
@@ -61,10 +61,10 @@ struct TEmdCornerKey {
 struct TEmdFaceGroup {
     int32_t material = -1;
     int32_t faceCount = 0;
-    bool secondPass = true;  // the loader marks every group
-    std::vector<int32_t> cornerVertices;     // faceCount * 3 source vertex indices
-    std::vector<TEmdCornerKey> cornerKeys;   // faceCount * 3
-    std::vector<uint16_t> indices;           // faceCount * 3 GPU vertex indices
+    bool secondPass = true;                 // the loader marks every group
+    std::vector<int32_t> cornerVertices;    // faceCount * 3 source vertex indices
+    std::vector<TEmdCornerKey> cornerKeys;  // faceCount * 3
+    std::vector<uint16_t> indices;          // faceCount * 3 GPU vertex indices
     int indexBuffer = -1;
 };
 

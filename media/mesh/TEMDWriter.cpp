@@ -1,7 +1,7 @@
 #include "media/mesh/TEMDWriter.h"
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/AtomicFile.h"

@@ -411,8 +411,7 @@ bool CSoundManager::IsSamplePlaying(int handle) const
 
 // ---- streams -----------------------------------------------------------------------------
 
-int CSoundManager::AppendStream(const char* name, TMemoryBlock memory, const std::string& diskPath,
-                                uint32_t flags)
+int CSoundManager::AppendStream(const char* name, TMemoryBlock memory, const std::string& diskPath, uint32_t flags)
 {
     StreamRecord record;
     CopyName(record.name, name);

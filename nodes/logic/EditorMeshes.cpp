@@ -24,8 +24,8 @@ void AddLine(std::vector<LineVertex>& lines, const Vec3& a, const Vec3& b)
 // A box between two corners.
 void AddBox(std::vector<LineVertex>& lines, const Vec3& low, const Vec3& high)
 {
-    const Vec3 c[8] = {{low.x, low.y, low.z},  {high.x, low.y, low.z},  {high.x, high.y, low.z},
-                       {low.x, high.y, low.z}, {low.x, low.y, high.z},  {high.x, low.y, high.z},
+    const Vec3 c[8] = {{low.x, low.y, low.z},    {high.x, low.y, low.z}, {high.x, high.y, low.z},
+                       {low.x, high.y, low.z},   {low.x, low.y, high.z}, {high.x, low.y, high.z},
                        {high.x, high.y, high.z}, {low.x, high.y, high.z}};
     for (int i = 0; i < 4; ++i) {
         AddLine(lines, c[i], c[(i + 1) % 4]);

@@ -43,10 +43,7 @@ SplineTrack::SplineTrack() = default;
 
 SplineTrack::~SplineTrack() { ReleaseDisplayBuffer(); }
 
-SplineTrack::SplineTrack(const SplineTrack& other)
-{
-    *this = other;
-}
+SplineTrack::SplineTrack(const SplineTrack& other) { *this = other; }
 
 SplineTrack& SplineTrack::operator=(const SplineTrack& other)
 {
@@ -244,8 +241,8 @@ void SplineTrack::Advance(float seconds)
         }
     }
     const float chord = after - before;
-    const float t = chord != 0.0f ? (float(k - 1) + (distance - before) / chord) / float(kChords)
-                                  : float(k - 1) / float(kChords);
+    const float t =
+        chord != 0.0f ? (float(k - 1) + (distance - before) / chord) / float(kChords) : float(k - 1) / float(kChords);
     state.position = distance == 0.0f ? Curve(s, 0.0f) : Curve(s, t);
 
     if (after != distance && chord != 0.0f) {
@@ -304,8 +301,8 @@ void SplineTrack::Orient()
     const int s = state.segment;
     const float length = segmentLengths[s];
     const float w = length > 0.0f ? state.distance / length : 0.0f;
-    const Matrix heading = TrackRotationY((state.yaw - 90.0f) * kDegreesToRadians) *
-                           TrackRotationZ(-state.pitch * kDegreesToRadians);
+    const Matrix heading =
+        TrackRotationY((state.yaw - 90.0f) * kDegreesToRadians) * TrackRotationZ(-state.pitch * kDegreesToRadians);
     Vec3 scale, translation;
     Quaternion along = QuaternionIdentity();
     MatrixDecompose(heading, scale, along, translation);

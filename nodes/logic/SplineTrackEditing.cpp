@@ -6,10 +6,7 @@
 
 // ---- editing -----------------------------------------------------------------------------
 
-void SplineTrack::RestartOwnState()
-{
-    Start(0);
-}
+void SplineTrack::RestartOwnState() { Start(0); }
 
 bool SplineTrack::IsPointShown(int index) const
 {
@@ -20,8 +17,7 @@ bool SplineTrack::IsPointShown(int index) const
         return false;
     }
     switch (index % 3) {
-    case 1:
-        return !points[index - 1].autoGenTangent;
+    case 1: return !points[index - 1].autoGenTangent;
     case 2: {
         int owner = index + 1;
         if (Loped && owner == pointCount - 1) {
@@ -29,8 +25,7 @@ bool SplineTrack::IsPointShown(int index) const
         }
         return owner >= pointCount || !points[owner].autoGenTangent;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 

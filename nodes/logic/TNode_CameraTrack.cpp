@@ -16,13 +16,13 @@
 namespace {
 
 // Editing keys (DirectInput codes).
-constexpr int kKeyAdd = 0x19;         // P
-constexpr int kKeyDelete = 0x15;      // Y
-constexpr int kKeyLoop = 0x14;        // T
-constexpr int kKeyUseTarget = 0x13;   // R
-constexpr int kKeySetTarget = 0x12;   // E
-constexpr int kKeyAutoTangent = 0x18; // O
-constexpr int kKeyPreview = 0x58;     // F12
+constexpr int kKeyAdd = 0x19;          // P
+constexpr int kKeyDelete = 0x15;       // Y
+constexpr int kKeyLoop = 0x14;         // T
+constexpr int kKeyUseTarget = 0x13;    // R
+constexpr int kKeySetTarget = 0x12;    // E
+constexpr int kKeyAutoTangent = 0x18;  // O
+constexpr int kKeyPreview = 0x58;      // F12
 
 bool Pressed(int key) { return g_Input.Key(key, CInput::kPressed); }
 
@@ -77,15 +77,9 @@ void TNode_CameraTrack::LoadProperties(const TSceneElement& properties)
     track.Load(properties);
 }
 
-void TNode_CameraTrack::StartShot()
-{
-    track.Start(state, 0);
-}
+void TNode_CameraTrack::StartShot() { track.Start(state, 0); }
 
-void TNode_CameraTrack::AdvanceShot(float seconds)
-{
-    track.Advance(state, seconds);
-}
+void TNode_CameraTrack::AdvanceShot(float seconds) { track.Advance(state, seconds); }
 
 void TNode_CameraTrack::Follow(float seconds)
 {
@@ -118,8 +112,8 @@ void TNode_CameraTrack::Render()
     }
     track.DrawEditor();
     const Matrix placement = MatrixScaling(0.35f, 0.35f, 0.35f) * MatrixRotationX(-state.pitch * kDegreesToRadians) *
-                         MatrixRotationY((90.0f - state.yaw) * kDegreesToRadians) *
-                         MatrixTranslation(state.position.x, state.position.y, state.position.z);
+                             MatrixRotationY((90.0f - state.yaw) * kDegreesToRadians) *
+                             MatrixTranslation(state.position.x, state.position.y, state.position.z);
     DrawEditorMesh(EditorMesh::kCamera, placement);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 #include "nodes/logic/CameraProjection.h"
 #include "nodes/logic/TNode_CameraTrack.h"
 #include "nodes/logic/TNode_StaticCamera.h"

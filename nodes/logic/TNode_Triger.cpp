@@ -129,10 +129,7 @@ void TNode_Triger::DeleteSelectedCommand()
     selectedCommand = -1;
 }
 
-const char* TNode_Triger::ListLabel(const TrigerCommand& command)
-{
-    return command.node[0] ? command.node : "Not set";
-}
+const char* TNode_Triger::ListLabel(const TrigerCommand& command) { return command.node[0] ? command.node : "Not set"; }
 
 // ---- editor panel --------------------------------------------------------------------------
 

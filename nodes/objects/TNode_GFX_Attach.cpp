@@ -151,8 +151,7 @@ void TNode_GFX_Attach::Update(float)
     placed.m[3][0] = placed.m[3][1] = placed.m[3][2] = 0.0f;
     owner->rotation = placed;
     if (AttachSize) {
-        owner->scale =
-            Vec3{ratio[0] * target->scale.x, ratio[1] * target->scale.y, ratio[2] * target->scale.z};
+        owner->scale = Vec3{ratio[0] * target->scale.x, ratio[1] * target->scale.y, ratio[2] * target->scale.z};
     }
     owner->transformDirty = 2;
     owner->Update(0.0f);

@@ -22,10 +22,7 @@ constexpr const char* kFallbackEffect = "Single";
 constexpr const char* kMatrixNames[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
 
 // A command parameter as "%f" reads it: its leading number, 0 when it has none.
-float ParameterFloat(const char* text)
-{
-    return text ? std::strtof(text, nullptr) : 0.0f;
-}
+float ParameterFloat(const char* text) { return text ? std::strtof(text, nullptr) : 0.0f; }
 
 // Rate of a fade from `current` to `target` over `seconds`: the whole distance in that time, or
 // one unit per second for a duration that is not positive.

@@ -62,8 +62,8 @@ bool Device::CreateContext(std::string& error)
 {
     std::vector<ALCint> attributes = {ALC_FREQUENCY, frequency_};
     if (loopback_) {
-        attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                             ALC_FLOAT_SOFT});
+        attributes.insert(attributes.end(),
+                          {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
     }
     // Plain stereo panning everywhere, whatever the user's configuration asks for, so that
     // what plays is what the scene says.

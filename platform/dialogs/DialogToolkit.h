@@ -45,7 +45,7 @@ struct DialogForm {
 
 // What happened to a control.
 enum class Notify {
-    Clicked,  // button, check box, radio button
+    Clicked,   // button, check box, radio button
     SelEndOk,  // a combo-box entry was chosen
     // Trackbar notifications, as the Windows trackbar sends them.
     TrackLineUp,

@@ -453,9 +453,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IDialogToolkit> MakeFltkToolkit()
-{
-    return std::make_unique<FltkToolkit>();
-}
+std::unique_ptr<IDialogToolkit> MakeFltkToolkit() { return std::make_unique<FltkToolkit>(); }
 
 }  // namespace platform::dialogs

@@ -5,7 +5,11 @@
 namespace platform::dialogs {
 
 ScriptedDialog::ScriptedDialog(const DialogForm& form, IDialogHandler& handler, ScriptedToolkit& toolkit)
-    : form_(form), handler_(handler), toolkit_(toolkit), caption_(form.caption), width_(form.width),
+    : form_(form),
+      handler_(handler),
+      toolkit_(toolkit),
+      caption_(form.caption),
+      width_(form.width),
       height_(form.height)
 {
     for (const ControlForm& control : form.controls) {
@@ -247,10 +251,7 @@ void ScriptedDialog::Resize(int width, int height)
     height_ = height;
 }
 
-void ScriptedDialog::PaintPicture(int x, int y, const Picture& picture)
-{
-    pictures_.push_back({x, y, picture});
-}
+void ScriptedDialog::PaintPicture(int x, int y, const Picture& picture) { pictures_.push_back({x, y, picture}); }
 
 void ScriptedDialog::End(int result)
 {

@@ -1,6 +1,6 @@
 #include <sys/wait.h>
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/dialogs/DialogToolkit.h"
 #include "platform/dialogs/ScriptedDialog.h"
@@ -47,9 +47,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IWebOpener> MakeXdgWebOpener()
-{
-    return std::make_unique<XdgWebOpener>();
-}
+std::unique_ptr<IWebOpener> MakeXdgWebOpener() { return std::make_unique<XdgWebOpener>(); }
 
 }  // namespace platform::dialogs

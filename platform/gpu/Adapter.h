@@ -38,9 +38,9 @@ struct AdapterInfo {
     std::vector<DisplayMode> modes;  // every mode of X8R8G8B8 and R5G6B5 the adapter offers
     DisplayMode desktopMode;
     Capabilities caps;
-    std::vector<D3DFORMAT> depthFormats;     // depth-stencil formats usable with the mode formats
-    std::vector<int> multisampleTypes;       // 0 and every supported sample count 2..16
-    std::vector<D3DFORMAT> textureFormats;   // formats CreateTexture / texture loading accept
+    std::vector<D3DFORMAT> depthFormats;    // depth-stencil formats usable with the mode formats
+    std::vector<int> multisampleTypes;      // 0 and every supported sample count 2..16
+    std::vector<D3DFORMAT> textureFormats;  // formats CreateTexture / texture loading accept
 };
 
 class IAdapterSource {

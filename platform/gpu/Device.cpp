@@ -75,8 +75,7 @@ uint32_t DirtyForRenderState(DWORD state)
     case D3DRS_STENCILFUNC:
     case D3DRS_STENCILREF:
     case D3DRS_STENCILMASK:
-    case D3DRS_STENCILWRITEMASK:
-        return kDirtyDepthStencil;
+    case D3DRS_STENCILWRITEMASK: return kDirtyDepthStencil;
     case D3DRS_ALPHABLENDENABLE:
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND:
@@ -85,22 +84,18 @@ uint32_t DirtyForRenderState(DWORD state)
     case D3DRS_SRCBLENDALPHA:
     case D3DRS_DESTBLENDALPHA:
     case D3DRS_BLENDOPALPHA:
-    case kRenderStateBlendFactor:
-        return kDirtyBlend;
+    case kRenderStateBlendFactor: return kDirtyBlend;
     case D3DRS_CULLMODE:
     case D3DRS_FILLMODE:
     case D3DRS_COLORWRITEENABLE:
     case D3DRS_MULTISAMPLEANTIALIAS:
     case D3DRS_SCISSORTESTENABLE:
     case D3DRS_DEPTHBIAS:
-    case D3DRS_SLOPESCALEDEPTHBIAS:
-        return kDirtyRaster;
+    case D3DRS_SLOPESCALEDEPTHBIAS: return kDirtyRaster;
     case D3DRS_ALPHATESTENABLE:
     case D3DRS_ALPHAFUNC:
-    case D3DRS_CLIPPLANEENABLE:
-        return kDirtyProgram;
-    default:
-        return 0;
+    case D3DRS_CLIPPLANEENABLE: return kDirtyProgram;
+    default: return 0;
     }
 }
 
@@ -113,10 +108,8 @@ bool IsProgramStageState(DWORD type)
     case D3DTSS_ALPHAOP:
     case D3DTSS_ALPHAARG1:
     case D3DTSS_ALPHAARG2:
-    case D3DTSS_TEXCOORDINDEX:
-        return true;
-    default:
-        return false;
+    case D3DTSS_TEXCOORDINDEX: return true;
+    default: return false;
     }
 }
 
@@ -266,9 +259,7 @@ void Device::Impl::ApplyRaster()
         gl.Enable(gl::Cap::CullFace, true);
         gl.CullFace(GL_BACK);
         break;
-    default:
-        gl.Enable(gl::Cap::CullFace, false);
-        break;
+    default: gl.Enable(gl::Cap::CullFace, false); break;
     }
     switch (rs[D3DRS_FILLMODE]) {
     case D3DFILL_POINT: gl.PolygonMode(GL_POINT); break;
@@ -288,10 +279,10 @@ void Device::Impl::ApplyRaster()
     gl.Enable(gl::Cap::PolygonOffsetPoint, offset);
     if (offset) {
         // Direct3D's bias is in depth units; GL's in steps of the depth buffer's resolution.
-        float steps = depthStencil && (depthStencil->Format() == D3DFMT_D16 ||
-                                       depthStencil->Format() == D3DFMT_D16_LOCKABLE)
-                          ? 65535.0f
-                          : 16777215.0f;
+        float steps =
+            depthStencil && (depthStencil->Format() == D3DFMT_D16 || depthStencil->Format() == D3DFMT_D16_LOCKABLE)
+                ? 65535.0f
+                : 16777215.0f;
         gl.PolygonOffset(slope, bias * steps);
     }
 }
@@ -311,9 +302,9 @@ gl::FixedFunctionKey Device::Impl::BuildFixedFunctionKey() const
         if (set >= layout.texCoordCount) {
             set = -1;
         }
-        key.stages[s] = gl::MakeStageKey(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2],
-                                         st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2], set,
-                                         StageTextureOf(textures[s]));
+        key.stages[s] =
+            gl::MakeStageKey(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2], st[D3DTSS_ALPHAOP],
+                             st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2], set, StageTextureOf(textures[s]));
         ++key.stageCount;
     }
     DWORD func = state.render[D3DRS_ALPHAFUNC];
@@ -610,8 +601,8 @@ bool Device::Impl::PrepareDraw(Device& device)
 
 Device::Device() = default;
 
-std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentParameters& parameters,
-                                       HRESULT* result, std::string* error)
+std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentParameters& parameters, HRESULT* result,
+                                       std::string* error)
 {
     auto fail = [&](HRESULT code, const std::string& message) -> std::unique_ptr<Device> {
         if (result) {
@@ -906,10 +897,7 @@ HRESULT Device::SetTexture(DWORD stage, Texture* texture)
     return D3D_OK;
 }
 
-Texture* Device::GetTexture(DWORD stage) const
-{
-    return stage < kMaxTextureStages ? impl_->textures[stage] : nullptr;
-}
+Texture* Device::GetTexture(DWORD stage) const { return stage < kMaxTextureStages ? impl_->textures[stage] : nullptr; }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE type, const float matrix[16])
 {
@@ -1213,7 +1201,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint3
     if (!d.stream || !d.stream->name_ || !d.layout.valid || d.streamStride == 0) {
         return D3DERR_INVALIDCALL;
     }
-    uint64_t end = uint64_t(d.streamOffset) + uint64_t(startVertex + count - 1) * d.streamStride + uint64_t(d.layout.size);
+    uint64_t end =
+        uint64_t(d.streamOffset) + uint64_t(startVertex + count - 1) * d.streamStride + uint64_t(d.layout.size);
     if (end > d.stream->Size()) {
         return D3DERR_INVALIDCALL;
     }
@@ -1228,16 +1217,15 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint3
     return D3D_OK;
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
-                                     uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount)
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                     uint32_t startIndex, uint32_t primitiveCount)
 {
     Impl& d = *impl_;
     uint32_t count = gl::PrimitiveVertexCount(type, primitiveCount);
     if (count == 0) {
         return primitiveCount == 0 ? D3D_OK : D3DERR_INVALIDCALL;
     }
-    if (!d.stream || !d.stream->name_ || !d.indices || !d.indices->name_ || !d.layout.valid ||
-        d.streamStride == 0) {
+    if (!d.stream || !d.stream->name_ || !d.indices || !d.indices->name_ || !d.layout.valid || d.streamStride == 0) {
         return D3DERR_INVALIDCALL;
     }
     if (uint64_t(startIndex) + count > d.indices->Count()) {
@@ -1245,8 +1233,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, 
     }
     int64_t lastVertex = int64_t(baseVertex) + int64_t(minIndex) + int64_t(vertexCount) - 1;
     if (vertexCount > 0 && (int64_t(baseVertex) + int64_t(minIndex) < 0 ||
-                            uint64_t(d.streamOffset) + uint64_t(lastVertex) * d.streamStride +
-                                    uint64_t(d.layout.size) >
+                            uint64_t(d.streamOffset) + uint64_t(lastVertex) * d.streamStride + uint64_t(d.layout.size) >
                                 d.stream->Size())) {
         return D3DERR_INVALIDCALL;
     }
@@ -1267,8 +1254,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, 
     return D3D_OK;
 }
 
-HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
-                                uint32_t stride)
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
 {
     Impl& d = *impl_;
     uint32_t count = gl::PrimitiveVertexCount(type, primitiveCount);

@@ -107,11 +107,10 @@ public:
     HRESULT BeginScene() { return D3D_OK; }
     HRESULT EndScene() { return D3D_OK; }
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount);
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
-                                 uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount);
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                 uint32_t startIndex, uint32_t primitiveCount);
     // Draws vertices from caller memory with the current vertex format; the stream is unset after.
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
-                            uint32_t stride);
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
     // Scales the back buffer onto the window through the gamma ramp and swaps.
     HRESULT Present();
     void SetGammaRamp(const GammaRamp& ramp);
@@ -158,7 +157,8 @@ public:
     // Uniforms by name: `count` elements of `components` floats or ints (1..4), or of 4x4
     // matrices given row-major as everywhere in the device. False when the program has no such
     // uniform (the compiler drops unused ones).
-    bool SetProgramFloats(uint32_t program, const std::string& name, const float* values, int components, int count = 1);
+    bool SetProgramFloats(uint32_t program, const std::string& name, const float* values, int components,
+                          int count = 1);
     bool SetProgramInts(uint32_t program, const std::string& name, const int* values, int components, int count = 1);
     bool SetProgramMatrices(uint32_t program, const std::string& name, const float* rowMajor, int count = 1);
     // While a program is set, draws use it instead of the fixed-function emulation; states,

@@ -112,7 +112,12 @@ struct Device::Impl {
     gl::FixedFunctionKey BuildFixedFunctionKey() const;
     GLuint SamplerFor(const SamplerKey& key);
     // Marks the GL state changed outside the draw path, so that the next draw re-applies it.
-    void TouchedGl() { dirty = kDirtyAll; dirtyTextureStages = 0xFF; dirtySamplerStages = 0xFF; }
+    void TouchedGl()
+    {
+        dirty = kDirtyAll;
+        dirtyTextureStages = 0xFF;
+        dirtySamplerStages = 0xFF;
+    }
 
     // ---- targets -------------------------------------------------------------------------
     GLuint FramebufferFor(const Surface* colour, const Surface* depth);

@@ -115,15 +115,15 @@ HRESULT Device::Impl::CreateBackBuffer(Device& device, const PresentParameters& 
         colourFormat = GL_RGB565;
         surfaceFormat = D3DFMT_R5G6B5;
         break;
-    default:
-        return D3DERR_INVALIDCALL;
+    default: return D3DERR_INVALIDCALL;
     }
     bool hasDepth = parameters.depthStencilFormat != D3DFMT_UNKNOWN;
     gl::DepthFormatInfo depth{};
     if (hasDepth && !gl::FindDepthFormat(parameters.depthStencilFormat, depth)) {
         return D3DERR_INVALIDCALL;
     }
-    int samples = parameters.multiSampleType >= 2 && maxSamples >= 2 ? std::min(parameters.multiSampleType, maxSamples) : 0;
+    int samples =
+        parameters.multiSampleType >= 2 && maxSamples >= 2 ? std::min(parameters.multiSampleType, maxSamples) : 0;
 
     MakeCurrent();
     gl::DrainErrors();
@@ -390,8 +390,9 @@ GLuint Device::Impl::FramebufferFor(const Surface* colour, const Surface* depth)
         }
     } else if (colour && colour->owner_) {
         const Texture* texture = colour->owner_;
-        GLenum target = texture->desc_.type == TextureType::Cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + colour->face_)
-                                                                 : GL_TEXTURE_2D;
+        GLenum target = texture->desc_.type == TextureType::Cube
+                            ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + colour->face_)
+                            : GL_TEXTURE_2D;
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, texture->name_, colour->level_);
     } else {
         glDrawBuffer(GL_NONE);
@@ -536,7 +537,8 @@ bool Device::Impl::ReadFramebuffer(GLuint fbo, int width, int height, bool botto
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, image.pixels.data());
     if (bottomUp) {
         for (int y = 0; y < height / 2; ++y) {
-            std::swap_ranges(image.pixels.begin() + ptrdiff_t(y) * width, image.pixels.begin() + ptrdiff_t(y + 1) * width,
+            std::swap_ranges(image.pixels.begin() + ptrdiff_t(y) * width,
+                             image.pixels.begin() + ptrdiff_t(y + 1) * width,
                              image.pixels.begin() + ptrdiff_t(height - 1 - y) * width);
         }
     }
@@ -649,8 +651,8 @@ void Device::SetGammaRamp(const GammaRamp& ramp)
 HRESULT Device::StretchRect(Surface* source, Surface* destination, bool linear)
 {
     Impl& d = *impl_;
-    if (!source || !destination || source == destination || source->IsDepthStencil() ||
-        destination->IsDepthStencil() || source->device_ != this || destination->device_ != this) {
+    if (!source || !destination || source == destination || source->IsDepthStencil() || destination->IsDepthStencil() ||
+        source->device_ != this || destination->device_ != this) {
         return D3DERR_INVALIDCALL;
     }
     for (const Surface* surface : {source, destination}) {

@@ -50,10 +50,8 @@ bool IsSupportedOp(DWORD op)
     case D3DTOP_BLENDTEXTUREALPHA:
     case D3DTOP_BLENDFACTORALPHA:
     case 15:  // BLENDTEXTUREALPHAPM
-    case D3DTOP_BLENDCURRENTALPHA:
-        return true;
-    default:
-        return false;
+    case D3DTOP_BLENDCURRENTALPHA: return true;
+    default: return false;
     }
 }
 
@@ -107,8 +105,8 @@ GLuint CompileShader(GLenum type, const std::string& source, std::string* error)
         std::vector<char> log(size_t(length > 1 ? length : 1));
         glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
         if (error) {
-            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data() +
-                     "\n" + source;
+            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data() + "\n" +
+                     source;
         }
         glDeleteShader(shader);
         return 0;
@@ -134,8 +132,8 @@ size_t FixedFunctionKeyHash::operator()(const FixedFunctionKey& key) const
     return size_t(hash);
 }
 
-FixedFunctionKey::Stage MakeStageKey(DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp,
-                                     DWORD alphaArg1, DWORD alphaArg2, int texCoordSet, StageTexture texture)
+FixedFunctionKey::Stage MakeStageKey(DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg1,
+                                     DWORD alphaArg2, int texCoordSet, StageTexture texture)
 {
     constexpr DWORD kArgBits = D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE;
     FixedFunctionKey::Stage stage;
@@ -206,7 +204,8 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key)
             continue;
         }
         s += "    vTexCoord" + std::to_string(i) + " = ";
-        s += stage.texCoordSet < 8 ? "aTexCoord" + std::to_string(stage.texCoordSet) : std::string("vec4(0.0, 0.0, 0.0, 1.0)");
+        s += stage.texCoordSet < 8 ? "aTexCoord" + std::to_string(stage.texCoordSet)
+                                   : std::string("vec4(0.0, 0.0, 0.0, 1.0)");
         s += ";\n";
     }
     if (key.pretransformed) {
@@ -214,8 +213,12 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key)
         // coordinates to GL's half-integer ones; scaling by w = 1/rhw keeps the varyings
         // perspective-correct.
         s += "    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n"
-             "    vec2 ndc = vec2((aPosition.x + " + std::string(kPixelShiftX) + " - uViewport.x) * 2.0 / uViewport.z - 1.0,\n"
-             "                    1.0 - (aPosition.y + " + kPixelShiftY + " - uViewport.y) * 2.0 / uViewport.w);\n"
+             "    vec2 ndc = vec2((aPosition.x + " +
+             std::string(kPixelShiftX) +
+             " - uViewport.x) * 2.0 / uViewport.z - 1.0,\n"
+             "                    1.0 - (aPosition.y + " +
+             kPixelShiftY +
+             " - uViewport.y) * 2.0 / uViewport.w);\n"
              "    gl_Position = vec4(ndc, aPosition.z, 1.0) * w;\n";
     } else {
         // A 3-component position arrives with w = 1.
@@ -262,13 +265,13 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
             s += "    tex = texture(uTexture" + index + ", vTexCoord" + index + ".xyz);\n";
         }
         s += "    {\n";
-        s += "        vec3 color = clamp(" + TextureStageExpression(stage.colorOp, stage.colorArg1, stage.colorArg2, false) +
-             ", 0.0, 1.0);\n";
+        s += "        vec3 color = clamp(" +
+             TextureStageExpression(stage.colorOp, stage.colorArg1, stage.colorArg2, false) + ", 0.0, 1.0);\n";
         if (stage.alphaOp == D3DTOP_DISABLE) {
             s += "        float alpha = current.a;\n";
         } else {
-            s += "        float alpha = clamp(" + TextureStageExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) +
-                 ", 0.0, 1.0);\n";
+            s += "        float alpha = clamp(" +
+                 TextureStageExpression(stage.alphaOp, stage.alphaArg1, stage.alphaArg2, true) + ", 0.0, 1.0);\n";
         }
         s += "        current = vec4(color, alpha);\n    }\n";
     }
@@ -298,8 +301,9 @@ GLuint BuildProgram(const std::string& vertexSource, const std::string& fragment
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     static const std::pair<GLuint, const char*> kNamedSlots[] = {
-        {kAttribPosition, "aPosition"},   {kAttribDiffuse, "aDiffuse"},           {kAttribSpecular, "aSpecular"},
-        {kAttribNormal, "aNormal"},       {kAttribPointSize, "aPointSize"},       {kAttribBlendWeights, "aBlendWeights"},
+        {kAttribPosition, "aPosition"},         {kAttribDiffuse, "aDiffuse"},
+        {kAttribSpecular, "aSpecular"},         {kAttribNormal, "aNormal"},
+        {kAttribPointSize, "aPointSize"},       {kAttribBlendWeights, "aBlendWeights"},
         {kAttribBlendIndices, "aBlendIndices"},
     };
     for (const auto& [slot, name] : kNamedSlots) {

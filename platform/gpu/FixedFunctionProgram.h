@@ -47,8 +47,8 @@ struct FixedFunctionKeyHash {
 
 // Builds a key's stage entry from Direct3D stage states, dropping what the operations ignore
 // so that equivalent states share a program.
-FixedFunctionKey::Stage MakeStageKey(DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp,
-                                     DWORD alphaArg1, DWORD alphaArg2, int texCoordSet, StageTexture texture);
+FixedFunctionKey::Stage MakeStageKey(DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp, DWORD alphaArg1,
+                                     DWORD alphaArg2, int texCoordSet, StageTexture texture);
 
 struct FixedFunctionProgram {
     GLuint program = 0;

@@ -32,8 +32,7 @@ std::string MissingContextFeatures()
         return "OpenGL 3.3 core profile is required; " + offered;
     }
     if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")) {
-        return "OpenGL extension GL_ARB_clip_control (core in OpenGL 4.5) is required; " + offered +
-               " without it";
+        return "OpenGL extension GL_ARB_clip_control (core in OpenGL 4.5) is required; " + offered + " without it";
     }
     return {};
 }

@@ -4,8 +4,14 @@ namespace gpu::gl {
 
 namespace {
 
-#define SWIZZLE(r, g, b, a) {r, g, b, a}
-#define SAME_SWIZZLE {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}
+#define SWIZZLE(r, g, b, a) \
+    {                       \
+        r, g, b, a          \
+    }
+#define SAME_SWIZZLE                        \
+    {                                       \
+        GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA \
+    }
 
 // Each entry reads the pixel bytes in the order Direct3D stores them (little-endian words).
 const TextureFormatInfo kTextureFormats[] = {
@@ -16,8 +22,8 @@ const TextureFormatInfo kTextureFormats[] = {
     {D3DFMT_X8B8G8R8, GL_RGB8, GL_RGBA, GL_UNSIGNED_BYTE, SAME_SWIZZLE, 4, 0, true},
     {D3DFMT_R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, SAME_SWIZZLE, 3, 0, false},
     {D3DFMT_R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, SAME_SWIZZLE, 2, 0, true},
-    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, SWIZZLE(GL_RED, GL_GREEN, GL_BLUE, GL_ONE),
-     2, 0, true},
+    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, SWIZZLE(GL_RED, GL_GREEN, GL_BLUE, GL_ONE), 2,
+     0, true},
     {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, SAME_SWIZZLE, 2, 0, true},
     {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, SAME_SWIZZLE, 2, 0, true},
     {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, SWIZZLE(GL_ZERO, GL_ZERO, GL_ZERO, GL_RED), 1, 0, false},
@@ -62,10 +68,7 @@ int RowPitch(const TextureFormatInfo& info, int width)
     return width * info.bytesPerPixel;
 }
 
-int RowCount(const TextureFormatInfo& info, int height)
-{
-    return IsCompressed(info) ? (height + 3) / 4 : height;
-}
+int RowCount(const TextureFormatInfo& info, int height) { return IsCompressed(info) ? (height + 3) / 4 : height; }
 
 size_t ImageSize(const TextureFormatInfo& info, int width, int height, int depth)
 {
@@ -76,20 +79,11 @@ bool FindDepthFormat(D3DFORMAT format, DepthFormatInfo& info)
 {
     switch (format) {
     case D3DFMT_D16:
-    case D3DFMT_D16_LOCKABLE:
-        info = {GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, false};
-        return true;
-    case D3DFMT_D24X8:
-        info = {GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, false};
-        return true;
-    case D3DFMT_D24S8:
-        info = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, true};
-        return true;
-    case D3DFMT_D32:
-        info = {GL_DEPTH_COMPONENT32, GL_DEPTH_ATTACHMENT, false};
-        return true;
-    default:
-        return false;
+    case D3DFMT_D16_LOCKABLE: info = {GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, false}; return true;
+    case D3DFMT_D24X8: info = {GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, false}; return true;
+    case D3DFMT_D24S8: info = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, true}; return true;
+    case D3DFMT_D32: info = {GL_DEPTH_COMPONENT32, GL_DEPTH_ATTACHMENT, false}; return true;
+    default: return false;
     }
 }
 
@@ -98,9 +92,7 @@ VertexLayout DecodeFvf(DWORD fvf)
     VertexLayout layout;
     int offset = 0;
     switch (fvf & D3DFVF_POSITION_MASK) {
-    case D3DFVF_XYZ:
-        offset = 12;
-        break;
+    case D3DFVF_XYZ: offset = 12; break;
     case D3DFVF_XYZRHW:
         layout.pretransformed = true;
         layout.positionComponents = 4;
@@ -119,8 +111,7 @@ VertexLayout DecodeFvf(DWORD fvf)
         layout.blendIndicesUbyte4 = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0;
         offset = 12 + 4 * layout.blendWeights;
         break;
-    default:
-        return layout;
+    default: return layout;
     }
     if (fvf & D3DFVF_NORMAL) {
         layout.normalOffset = offset;

@@ -19,10 +19,10 @@ struct TextureFormatInfo {
     GLenum internalFormat;
     GLenum pixelFormat;  // how Direct3D's bytes read as GL client data (upload and read-back)
     GLenum pixelType;
-    GLint swizzle[4];    // fills the channels Direct3D's format has and GL's lacks
-    int bytesPerPixel;   // 0 for block-compressed formats
-    int blockBytes;      // bytes per 4x4 block for compressed formats
-    bool renderable;     // may be a render-target texture
+    GLint swizzle[4];   // fills the channels Direct3D's format has and GL's lacks
+    int bytesPerPixel;  // 0 for block-compressed formats
+    int blockBytes;     // bytes per 4x4 block for compressed formats
+    bool renderable;    // may be a render-target texture
 };
 
 // Null for formats the device does not offer (DXT2 and DXT4 among them: GL has no premultiplied S3TC).
@@ -55,7 +55,7 @@ struct VertexLayout {
     bool valid = false;
     bool pretransformed = false;  // XYZRHW: pixels, depth and 1/w
     int positionComponents = 3;
-    int blendWeights = 0;          // floats after the position (the last may be UBYTE4 indices)
+    int blendWeights = 0;  // floats after the position (the last may be UBYTE4 indices)
     bool blendIndicesUbyte4 = false;
     int normalOffset = -1;
     int pointSizeOffset = -1;

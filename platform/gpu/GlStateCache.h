@@ -48,9 +48,15 @@ public:
         int8_t value = on ? 1 : 0;
         if (known != value) {
             known = value;
-            static constexpr GLenum kNames[] = {GL_BLEND,           GL_DEPTH_TEST,          GL_CULL_FACE,
-                                                GL_SCISSOR_TEST,    GL_STENCIL_TEST,        GL_CLIP_DISTANCE0,
-                                                GL_MULTISAMPLE,     GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
+            static constexpr GLenum kNames[] = {GL_BLEND,
+                                                GL_DEPTH_TEST,
+                                                GL_CULL_FACE,
+                                                GL_SCISSOR_TEST,
+                                                GL_STENCIL_TEST,
+                                                GL_CLIP_DISTANCE0,
+                                                GL_MULTISAMPLE,
+                                                GL_POLYGON_OFFSET_FILL,
+                                                GL_POLYGON_OFFSET_LINE,
                                                 GL_POLYGON_OFFSET_POINT};
             on ? glEnable(kNames[size_t(cap)]) : glDisable(kNames[size_t(cap)]);
         }

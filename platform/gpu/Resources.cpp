@@ -174,10 +174,7 @@ bool Texture::Allocate()
     return glGetError() == GL_NO_ERROR;
 }
 
-Surface* Texture::GetSurfaceLevel(int level)
-{
-    return GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, level);
-}
+Surface* Texture::GetSurfaceLevel(int level) { return GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, level); }
 
 Surface* Texture::GetCubeMapSurface(D3DCUBEMAP_FACES face, int level)
 {
@@ -364,8 +361,7 @@ void IndexBuffer::Unlock()
     device_->impl_->MakeCurrent();
     // The copy target leaves the element binding of whatever vertex array is bound alone.
     glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(shadow_.size() * sizeof(uint16_t)), shadow_.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(shadow_.size() * sizeof(uint16_t)), shadow_.data(), GL_STATIC_DRAW);
 }
 
 void IndexBuffer::FreeDeviceObjects()

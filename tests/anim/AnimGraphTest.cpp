@@ -44,8 +44,7 @@ std::string Val(const std::string& element, const std::string& value)
     return "<" + element + " val=\"" + value + "\" />\n";
 }
 
-std::string Project(const std::string& start, const std::vector<NodeSpec>& nodes,
-                    const std::vector<std::string>& clips)
+std::string Project(const std::string& start, const std::vector<NodeSpec>& nodes, const std::vector<std::string>& clips)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimGraph>\n";
     text += Val("StartNode", start) + Val("counter", "7");

@@ -218,11 +218,12 @@ std::string ChainModel(int nodes)
         text += i + 1 < nodes ? ",\"children\":[" + std::to_string(i + 1) + "]" : ",\"mesh\":0";
         text += "}";
     }
-    text += "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
-            "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
-            "\"min\":[0,0,0],\"max\":[1,1,0]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
-            "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," +
-            positions + "\"}]}";
+    text +=
+        "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\","
+        "\"min\":[0,0,0],\"max\":[1,1,0]}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+        "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64," +
+        positions + "\"}]}";
     return text;
 }
 
@@ -235,7 +236,8 @@ TEST_F(ScenicEmdTest, SkeletonsBeyondTheEffectsPaletteAreRefused)
     for (const Case& c : {Case{10, 0}, Case{54, 0}, Case{70, 1}}) {
         const std::string name = "chain" + std::to_string(c.nodes);
         folder.Write(name + ".gltf", ChainModel(c.nodes));
-        CommandRun run = RunTool("convert " + folder.Path() + "/" + name + ".gltf -o " + folder.Path() + "/" + name + ".emd");
+        CommandRun run =
+            RunTool("convert " + folder.Path() + "/" + name + ".gltf -o " + folder.Path() + "/" + name + ".emd");
         EXPECT_EQ(run.status, c.status) << c.nodes << " nodes\n" << run.output;
         EXPECT_EQ(std::filesystem::exists(folder.Path() + "/" + name + ".emd"), c.status == 0) << c.nodes;
         if (c.status != 0) {
@@ -405,10 +407,10 @@ std::unique_ptr<aiScene> SixWeightTriangle()
     body->mNumMeshes = 1;
     body->mMeshes = new unsigned[1]{0};
     scene->mNumMaterials = 1;
-    scene->mMaterials = new aiMaterial*[1]{new aiMaterial()};
+    scene->mMaterials = new aiMaterial* [1] { new aiMaterial() };
     aiMesh* mesh = new aiMesh();
     scene->mNumMeshes = 1;
-    scene->mMeshes = new aiMesh*[1]{mesh};
+    scene->mMeshes = new aiMesh* [1] { mesh };
     mesh->mName = "Body";
     mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
     mesh->mNumVertices = 3;

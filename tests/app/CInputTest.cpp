@@ -280,8 +280,8 @@ TEST_F(KeyCharTest, ShiftAndCapsLockChooseTheCharacter)
         {false, DIK_LCONTROL, DIK_A, 'a'},
     };
     for (const Typed& t : cases) {
-        EXPECT_EQ(Type(t), t.expected) << "caps " << t.capsLock << " shift 0x" << std::hex << t.shiftKey
-                                       << " key 0x" << t.key;
+        EXPECT_EQ(Type(t), t.expected) << "caps " << t.capsLock << " shift 0x" << std::hex << t.shiftKey << " key 0x"
+                                       << t.key;
     }
 }
 

@@ -27,8 +27,7 @@ TEST_F(CLogTest, WritesHeaderLinesAndClosingLineOnce)
     log.Close();
     log.Close();
     log.Write("after close");
-    EXPECT_EQ(folder.Read("Log.txt"),
-              "Log started\n\n\nvalue 7 of ten\n\xD1reate D3D complete\nLog finished\n");
+    EXPECT_EQ(folder.Read("Log.txt"), "Log started\n\n\nvalue 7 of ten\n\xD1reate D3D complete\nLog finished\n");
     EXPECT_TRUE(ui.Messages().empty());
 }
 

@@ -26,18 +26,17 @@ TEST(Frustum, KeepsBoxesThatTouchTheViewVolume)
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0, 10}, true},     // straight ahead
-        {{0, 0, -10}, false},   // behind
-        {{30, 0, 10}, false},   // far to the right of the 90° cone
-        {{10.4f, 0, 10}, true}, // straddling the right plane
-        {{0, 0, 150}, false},   // beyond the far plane
-        {{0, -20, 10}, false},  // below
+        {{0, 0, 10}, true},      // straight ahead
+        {{0, 0, -10}, false},    // behind
+        {{30, 0, 10}, false},    // far to the right of the 90° cone
+        {{10.4f, 0, 10}, true},  // straddling the right plane
+        {{0, 0, 150}, false},    // beyond the far plane
+        {{0, -20, 10}, false},   // below
     };
     for (const Case& c : cases) {
         Vec3 corners[8];
         Box(c.centre.x, c.centre.y, c.centre.z, corners);
-        EXPECT_EQ(frustum.BoxInside(corners), c.inside)
-            << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+        EXPECT_EQ(frustum.BoxInside(corners), c.inside) << c.centre.x << "," << c.centre.y << "," << c.centre.z;
     }
 }
 

@@ -45,10 +45,10 @@ TEST_F(VideoSettingsTest, ModesAreFilteredToFourThreeAndFiveFourWithSixteenBitFi
                     {800, 600, D3DFMT_X8R8G8B8, 75},  // same mode at another refresh rate
                     {640, 480, D3DFMT_X8R8G8B8, 60},
                     {640, 480, D3DFMT_R5G6B5, 60},
-                    {512, 384, D3DFMT_X8R8G8B8, 60},   // too small
-                    {1280, 1024, D3DFMT_R5G6B5, 60},   // 5:4
-                    {1600, 900, D3DFMT_R5G6B5, 60},    // 16:9
-                    {800, 600, D3DFMT_A8R8G8B8, 60}}); // not a display format we list
+                    {512, 384, D3DFMT_X8R8G8B8, 60},    // too small
+                    {1280, 1024, D3DFMT_R5G6B5, 60},    // 5:4
+                    {1600, 900, D3DFMT_R5G6B5, 60},     // 16:9
+                    {800, 600, D3DFMT_A8R8G8B8, 60}});  // not a display format we list
     std::vector<VideoMode> expected = {{640, 480, D3DFMT_R5G6B5},
                                        {640, 480, D3DFMT_X8R8G8B8},
                                        {800, 600, D3DFMT_X8R8G8B8},
@@ -58,8 +58,10 @@ TEST_F(VideoSettingsTest, ModesAreFilteredToFourThreeAndFiveFourWithSixteenBitFi
 
 TEST_F(VideoSettingsTest, WideOnlyMonitorKeepsOnlySixFortyByFourEighty)
 {
-    InitializeWith({{1920, 1200, D3DFMT_X8R8G8B8, 60}, {1680, 1050, D3DFMT_X8R8G8B8, 60},
-                    {1440, 900, D3DFMT_X8R8G8B8, 60}, {640, 480, D3DFMT_X8R8G8B8, 60}});
+    InitializeWith({{1920, 1200, D3DFMT_X8R8G8B8, 60},
+                    {1680, 1050, D3DFMT_X8R8G8B8, 60},
+                    {1440, 900, D3DFMT_X8R8G8B8, 60},
+                    {640, 480, D3DFMT_X8R8G8B8, 60}});
     std::vector<VideoMode> expected = {{640, 480, D3DFMT_X8R8G8B8}};
     EXPECT_EQ(Modes(), expected);
 }
@@ -249,11 +251,16 @@ TEST(BrightnessRamp, MatchesTheRampFormulas)
         uint16_t expected;
     };
     const Case cases[] = {
-        {100, 0, 0},     {100, 1, 256},   {100, 255, 65280},  // identity
-        {0, 255, 14280}, {0, 1, 56},                           // dark
-        {101, 0, 585},   {101, 255, 65355}, {101, 1, 839},    // k = 254
-        {200, 0, uint16_t(65355 - 255 * 106)},                // k = 106
-        {300, 0, uint16_t(65355 + 255 * 44)},                 // k = -44: wraps to 16 bits
+        {100, 0, 0},
+        {100, 1, 256},
+        {100, 255, 65280},  // identity
+        {0, 255, 14280},
+        {0, 1, 56},  // dark
+        {101, 0, 585},
+        {101, 255, 65355},
+        {101, 1, 839},                          // k = 254
+        {200, 0, uint16_t(65355 - 255 * 106)},  // k = 106
+        {300, 0, uint16_t(65355 + 255 * 44)},   // k = -44: wraps to 16 bits
     };
     for (const Case& c : cases) {
         gpu::GammaRamp ramp = CVideoDevice::BrightnessRamp(c.brightness);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!graph.Load(std::string(reinterpret_cast<const char*>(data), size))) {
         return 0;
     }
-    graph.AddListener(nullptr, [](void*, const char (*)[AnimEvent::kParameterSize], int) {}, "command");
+    graph.AddListener(
+        nullptr, [](void*, const char(*)[AnimEvent::kParameterSize], int) {}, "command");
     for (int frame = 0; frame < 50; ++frame) {
         graph.Update(frame % 7 == 0 ? 0.5f : 0.04f);
         graph.ComputePose();

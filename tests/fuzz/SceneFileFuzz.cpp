@@ -13,7 +13,6 @@
 
 namespace {
 
-
 HRESULT Load(const char* data, size_t size)
 {
     TSceneLoadReport report;

@@ -222,12 +222,12 @@ TEST(MatrixRotation, ElementLayoutOfAxisRotations)
     const float angle = 0.3f;
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    EXPECT_TRUE(Near(MatrixRotationX(angle),
-                     MatrixFromRows({{1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1}})));
-    EXPECT_TRUE(Near(MatrixRotationY(angle),
-                     MatrixFromRows({{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1}})));
-    EXPECT_TRUE(Near(MatrixRotationZ(angle),
-                     MatrixFromRows({{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})));
+    EXPECT_TRUE(
+        Near(MatrixRotationX(angle), MatrixFromRows({{1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1}})));
+    EXPECT_TRUE(
+        Near(MatrixRotationY(angle), MatrixFromRows({{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1}})));
+    EXPECT_TRUE(
+        Near(MatrixRotationZ(angle), MatrixFromRows({{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})));
 }
 
 TEST(MatrixRotation, AxisRotationAgreesWithCardinalRotations)
@@ -310,10 +310,9 @@ TEST(MatrixCamera, PerspectiveFovElements)
     // fov pi/2: yScale = cot(pi/4) = 1; xScale = 1 / (4/3) = 0.75;
     // zf/(zf-zn) = 100/99; -zn*zf/(zf-zn) = -100/99.
     const Matrix projection = MatrixPerspectiveFovLH(kHalfPi, 4.0f / 3.0f, 1.0f, 100.0f);
-    EXPECT_TRUE(Near(projection, MatrixFromRows({{0.75f, 0, 0, 0},
-                                                 {0, 1, 0, 0},
-                                                 {0, 0, 100.0f / 99.0f, 1},
-                                                 {0, 0, -100.0f / 99.0f, 0}})));
+    EXPECT_TRUE(
+        Near(projection,
+             MatrixFromRows({{0.75f, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 100.0f / 99.0f, 1}, {0, 0, -100.0f / 99.0f, 0}})));
 }
 
 TEST(MatrixCamera, PerspectiveMapsFrustumToUnitDepthBox)
@@ -348,10 +347,8 @@ TEST(MatrixCamera, OrthographicProjections)
     // Screen-style box with y growing downwards: 2/(r-l) = 1/400, 2/(t-b) = -1/300,
     // (l+r)/(l-r) = -1, (t+b)/(b-t) = 1, zn = 0 so row 3 z is 0.
     const Matrix screen = MatrixOrthoOffCenterLH(0.0f, 800.0f, 600.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_TRUE(Near(screen, MatrixFromRows({{1.0f / 400.0f, 0, 0, 0},
-                                             {0, -1.0f / 300.0f, 0, 0},
-                                             {0, 0, 1, 0},
-                                             {-1, 1, 0, 1}})));
+    EXPECT_TRUE(Near(
+        screen, MatrixFromRows({{1.0f / 400.0f, 0, 0, 0}, {0, -1.0f / 300.0f, 0, 0}, {0, 0, 1, 0}, {-1, 1, 0, 1}})));
     EXPECT_TRUE(Near(Vec3TransformCoord({0, 0, 0}, screen), {-1, 1, 0}));
     EXPECT_TRUE(Near(Vec3TransformCoord({800, 600, 1}, screen), {1, -1, 1}));
 }
@@ -375,8 +372,8 @@ TEST(MatrixReflect, MirrorsPointsThroughThePlane)
         EXPECT_TRUE(Near(Vec3TransformCoord(c.input, MatrixReflect(c.plane)), c.expected)) << c.name;
     }
     // Row 3 = -2 d n for the unit plane (0, 1, 0, -2).
-    EXPECT_TRUE(Near(MatrixReflect({0, 2, 0, -4}),
-                     MatrixFromRows({{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 4, 0, 1}})));
+    EXPECT_TRUE(
+        Near(MatrixReflect({0, 2, 0, -4}), MatrixFromRows({{1, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 4, 0, 1}})));
 }
 
 TEST(MatrixDecompose, RecoversScaleRotationTranslation)
@@ -402,9 +399,8 @@ TEST(MatrixDecompose, MirrorBecomesNegativeScale)
     ASSERT_TRUE(MatrixDecompose(m, scale, rotation, translation));
     EXPECT_LT(scale.x * scale.y * scale.z, 0.0f);
     EXPECT_TRUE(Near(Vec3{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}, {2.0f, 3.0f, 4.0f}));
-    const Matrix rebuilt =
-        MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation) *
-        MatrixTranslation(translation.x, translation.y, translation.z);
+    const Matrix rebuilt = MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation) *
+                           MatrixTranslation(translation.x, translation.y, translation.z);
     EXPECT_TRUE(Near(rebuilt, m));
 }
 
@@ -413,8 +409,8 @@ TEST(MatrixDecompose, ZeroScaleFails)
     Vec3 scale = {9, 9, 9};
     Quaternion rotation;
     Vec3 translation;
-    EXPECT_FALSE(MatrixDecompose(MatrixScaling(1.0f, 0.0f, 1.0f) * MatrixTranslation(1, 2, 3), scale, rotation,
-                                 translation));
+    EXPECT_FALSE(
+        MatrixDecompose(MatrixScaling(1.0f, 0.0f, 1.0f) * MatrixTranslation(1, 2, 3), scale, rotation, translation));
     EXPECT_EQ(scale, (Vec3{9, 9, 9}));
 }
 

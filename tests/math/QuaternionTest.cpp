@@ -11,10 +11,7 @@ namespace {
 const float kHalfPi = 0.5f * kPi;
 const float kRootHalf = std::sqrt(0.5f);
 
-Quaternion Negated(const Quaternion& q)
-{
-    return {-q.x, -q.y, -q.z, -q.w};
-}
+Quaternion Negated(const Quaternion& q) { return {-q.x, -q.y, -q.z, -q.w}; }
 
 }  // namespace
 

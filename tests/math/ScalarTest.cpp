@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Scalar, DegreesToRadiansMatchesPi)
-{
-    EXPECT_NEAR(180.0f * kDegreesToRadians, kPi, 1e-6f);
-}
+TEST(Scalar, DegreesToRadiansMatchesPi) { EXPECT_NEAR(180.0f * kDegreesToRadians, kPi, 1e-6f); }
 
 TEST(Scalar, ClampKeepsValuesInsideTheRange)
 {

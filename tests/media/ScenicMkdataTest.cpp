@@ -40,10 +40,7 @@ std::map<std::string, std::string> Tree(const fs::path& root)
     return tree;
 }
 
-Parsed<> Parse(TEMDMesh& mesh, const std::string& bytes)
-{
-    return mesh.Parse(BytesOf(bytes));
-}
+Parsed<> Parse(TEMDMesh& mesh, const std::string& bytes) { return mesh.Parse(BytesOf(bytes)); }
 
 class ScenicMkdata : public testing::Test {
 protected:

@@ -10,9 +10,9 @@
 
 #include "MediaTestSupport.h"
 #include "TempWorkingDirectory.h"
+#include "media/archive/RarWriter.h"
 #include "media/image/DdsFile.h"
 #include "media/image/ImageDecoder.h"
-#include "media/archive/RarWriter.h"
 
 namespace {
 
@@ -57,8 +57,24 @@ protected:
 // An uncompressed 32-bit TGA, rows from the top.
 std::vector<uint8_t> Tga(int width, int height, const std::vector<uint32_t>& argb)
 {
-    std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
-                                 uint8_t(height), uint8_t(height >> 8), 32, 8 | 0x20};
+    std::vector<uint8_t> file = {0,
+                                 0,
+                                 2,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 uint8_t(width),
+                                 uint8_t(width >> 8),
+                                 uint8_t(height),
+                                 uint8_t(height >> 8),
+                                 32,
+                                 8 | 0x20};
     for (uint32_t p : argb) {
         file.insert(file.end(), {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), uint8_t(p >> 24)});
     }

@@ -32,7 +32,8 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile)
         ASSERT_TRUE(unfinished.Write("half", 4));
     }
     EXPECT_EQ(folder.Read("settings.ini"), "new contents") << "a writer that was not committed changes nothing";
-    EXPECT_EQ(platform::ListFiles(".", "*"), std::vector<std::string>{"settings.ini"}) << "and leaves no temporary file";
+    EXPECT_EQ(platform::ListFiles(".", "*"), std::vector<std::string>{"settings.ini"})
+        << "and leaves no temporary file";
 
     platform::AtomicFileWriter nowhere("missing-folder/x.bin");
     EXPECT_FALSE(nowhere.Ok());

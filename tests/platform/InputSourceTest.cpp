@@ -244,8 +244,14 @@ TEST(ScriptedInputSource, FailsTheChosenStepsAndRecordsCalls)
     source.Release();
 
     const std::vector<std::string> expected = {
-        "Create",          "CreateDevice keyboard", "CreateDevice mouse", "SetDataFormat keyboard",
-        "SetDataFormat mouse", "Acquire keyboard",  "Acquire mouse",      "Acquire mouse",
+        "Create",
+        "CreateDevice keyboard",
+        "CreateDevice mouse",
+        "SetDataFormat keyboard",
+        "SetDataFormat mouse",
+        "Acquire keyboard",
+        "Acquire mouse",
+        "Acquire mouse",
         "Release",
     };
     EXPECT_EQ(source.Calls(), expected);

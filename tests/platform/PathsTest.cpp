@@ -98,9 +98,14 @@ TEST(WildcardMatch, MatchesStarsAndQuestionMarksIgnoringCase)
         bool match;
     };
     const Case cases[] = {
-        {"*.fx", "Ocean.FX", true},  {"*.fx", "Ocean.fxo", false}, {"*", "", true},
-        {"a?c", "abc", true},        {"a?c", "ac", false},         {"*a*b*", "xxaYYbzz", true},
-        {"*.*", "noext", false},     {"loader_*", "Loader_1.jpg", true},
+        {"*.fx", "Ocean.FX", true},
+        {"*.fx", "Ocean.fxo", false},
+        {"*", "", true},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"*a*b*", "xxaYYbzz", true},
+        {"*.*", "noext", false},
+        {"loader_*", "Loader_1.jpg", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

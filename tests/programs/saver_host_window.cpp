@@ -50,8 +50,8 @@ int CountLit(Display* display, Window window)
     Window child;
     const Window root = DefaultRootWindow(display);
     XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
-    XImage* image = XGetImage(display, root, x, y, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, root, x, y, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) {
         return 1;
     }

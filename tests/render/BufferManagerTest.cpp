@@ -251,8 +251,8 @@ TEST_F(BufferManagerTest, EveryLayoutFeedsPositionAndColourFromItsOwnOffsets)
         TVertexFormatKind kind;
         D3DCOLOR colour;
     };
-    for (Case c : {Case{kStaticVertex, 0xFF20A040u}, Case{kStaticVertex2, 0xFF804020u},
-                   Case{kSkinnedVertex, 0xFF4080C0u}}) {
+    for (Case c :
+         {Case{kStaticVertex, 0xFF20A040u}, Case{kStaticVertex2, 0xFF804020u}, Case{kSkinnedVertex, 0xFF4080C0u}}) {
         int handle = -1;
         buffers.CreateVertices(handle, c.kind, 4);
         void* bytes = buffers.LockVertices(handle);
@@ -261,11 +261,11 @@ TEST_F(BufferManagerTest, EveryLayoutFeedsPositionAndColourFromItsOwnOffsets)
             if (c.kind == kStaticVertex) {
                 static_cast<StaticVertex*>(bytes)[i] = {corners[i][0], corners[i][1], 0.5f, 0, 0, -1, c.colour, 0, 0};
             } else if (c.kind == kStaticVertex2) {
-                static_cast<StaticVertex2*>(bytes)[i] = {corners[i][0], corners[i][1], 0.5f, 0, 0, -1, c.colour,
-                                                         0, 0, 0, 0};
+                static_cast<StaticVertex2*>(bytes)[i] = {
+                    corners[i][0], corners[i][1], 0.5f, 0, 0, -1, c.colour, 0, 0, 0, 0};
             } else {
-                static_cast<SkinnedVertex*>(bytes)[i] = {corners[i][0], corners[i][1], 0.5f, {1, 0, 0, 0},
-                                                         {0, 0, 0, 0}, 0, 0, -1, c.colour, 0, 0, 0, 0};
+                static_cast<SkinnedVertex*>(bytes)[i] = {
+                    corners[i][0], corners[i][1], 0.5f, {1, 0, 0, 0}, {0, 0, 0, 0}, 0, 0, -1, c.colour, 0, 0, 0, 0};
             }
         }
         buffers.UnlockVertices(handle);

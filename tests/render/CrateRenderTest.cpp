@@ -26,9 +26,9 @@ struct CrateCase {
 };
 
 const CrateCase kCrates[] = {
-    {"crate_single.emd", "Single", false},  {"crate_lm.emd", "LightMap", false},
-    {"crate_dual.emd", "DualAlpha", false}, {"crate_env.emd", "EnvMap", true},
-    {"crate_envlm.emd", "EnvMapLM", true},  {"crate_nm.emd", "Phong_NM", false},
+    {"crate_single.emd", "Single", false},   {"crate_lm.emd", "LightMap", false},
+    {"crate_dual.emd", "DualAlpha", false},  {"crate_env.emd", "EnvMap", true},
+    {"crate_envlm.emd", "EnvMapLM", true},   {"crate_nm.emd", "Phong_NM", false},
     {"crate_lmnm.emd", "PhongLM_NM", false},
 };
 

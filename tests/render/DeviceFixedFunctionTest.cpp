@@ -106,10 +106,9 @@ TEST_F(DeviceFixedFunctionTest, TextureStageOperationsAndArguments)
         bool secondTexture;
         Rgba expected;
     };
-    auto op = [](DWORD stage, DWORD colorOp, DWORD arg1, DWORD arg2, DWORD alphaOp, DWORD alphaArg1,
-                 DWORD alphaArg2) {
-        return std::vector<StageState>{{stage, D3DTSS_COLOROP, colorOp},   {stage, D3DTSS_COLORARG1, arg1},
-                                       {stage, D3DTSS_COLORARG2, arg2},    {stage, D3DTSS_ALPHAOP, alphaOp},
+    auto op = [](DWORD stage, DWORD colorOp, DWORD arg1, DWORD arg2, DWORD alphaOp, DWORD alphaArg1, DWORD alphaArg2) {
+        return std::vector<StageState>{{stage, D3DTSS_COLOROP, colorOp},     {stage, D3DTSS_COLORARG1, arg1},
+                                       {stage, D3DTSS_COLORARG2, arg2},      {stage, D3DTSS_ALPHAOP, alphaOp},
                                        {stage, D3DTSS_ALPHAARG1, alphaArg1}, {stage, D3DTSS_ALPHAARG2, alphaArg2}};
     };
     auto join = [](std::vector<StageState> a, const std::vector<StageState>& b) {
@@ -121,7 +120,10 @@ TEST_F(DeviceFixedFunctionTest, TextureStageOperationsAndArguments)
     };
     const DWORD tex = D3DTA_TEXTURE, cur = D3DTA_CURRENT, dif = D3DTA_DIFFUSE, tf = D3DTA_TFACTOR;
     const Case cases[] = {
-        {"defaults: colour texture x diffuse, alpha texture", {}, true, false,
+        {"defaults: colour texture x diffuse, alpha texture",
+         {},
+         true,
+         false,
          WithAlpha(Each(T, D, [](double p, double q) { return p * q; }), T.a)},
         {"select texture colour, current alpha", op(0, D3DTOP_SELECTARG1, tex, cur, D3DTOP_SELECTARG2, tex, cur), true,
          false, WithAlpha(T, D.a)},
@@ -148,14 +150,17 @@ TEST_F(DeviceFixedFunctionTest, TextureStageOperationsAndArguments)
          join(op(0, D3DTOP_SELECTARG1, tf, cur, D3DTOP_SELECTARG1, tf, cur),
               op(1, D3DTOP_BLENDCURRENTALPHA, tex, dif, D3DTOP_BLENDCURRENTALPHA, tex, dif)),
          true, false, blend(kOpaqueWhite, D, F.a)},
-        {"complement", op(0, D3DTOP_SELECTARG1, tex | D3DTA_COMPLEMENT, cur, D3DTOP_SELECTARG1, tex | D3DTA_COMPLEMENT, cur),
-         true, false, Each(T, T, [](double p, double) { return 1 - p; })},
-        {"alpha replicate", op(0, D3DTOP_SELECTARG1, dif | D3DTA_ALPHAREPLICATE, cur, D3DTOP_SELECTARG1, tex, cur), true,
-         false, Rgba{D.a, D.a, D.a, T.a}},
-        {"specular absent reads black", op(0, D3DTOP_SELECTARG1, D3DTA_SPECULAR, cur, D3DTOP_SELECTARG1, D3DTA_SPECULAR, cur),
-         true, false, Rgba{0, 0, 0, 0}},
+        {"complement",
+         op(0, D3DTOP_SELECTARG1, tex | D3DTA_COMPLEMENT, cur, D3DTOP_SELECTARG1, tex | D3DTA_COMPLEMENT, cur), true,
+         false, Each(T, T, [](double p, double) { return 1 - p; })},
+        {"alpha replicate", op(0, D3DTOP_SELECTARG1, dif | D3DTA_ALPHAREPLICATE, cur, D3DTOP_SELECTARG1, tex, cur),
+         true, false, Rgba{D.a, D.a, D.a, T.a}},
+        {"specular absent reads black",
+         op(0, D3DTOP_SELECTARG1, D3DTA_SPECULAR, cur, D3DTOP_SELECTARG1, D3DTA_SPECULAR, cur), true, false,
+         Rgba{0, 0, 0, 0}},
         {"stage 0 disabled passes diffuse and ends the cascade",
-         join(op(0, D3DTOP_DISABLE, tex, cur, D3DTOP_DISABLE, tex, cur), op(1, D3DTOP_SELECTARG1, tf, cur, D3DTOP_SELECTARG1, tf, cur)),
+         join(op(0, D3DTOP_DISABLE, tex, cur, D3DTOP_DISABLE, tex, cur),
+              op(1, D3DTOP_SELECTARG1, tf, cur, D3DTOP_SELECTARG1, tf, cur)),
          true, false, D},
         {"a disabled stage 1 hides stage 2",
          join(join(op(0, D3DTOP_SELECTARG1, tex, cur, D3DTOP_SELECTARG1, tex, cur),
@@ -192,8 +197,10 @@ TEST_F(DeviceFixedFunctionTest, SpecularColourIsASecondVertexColour)
         D3DCOLOR diffuse, specular;
     };
     const D3DCOLOR specular = 0x7F112233;
-    Vertex quad[4] = {{0, 0, 0.5f, 1, kDiffuseColor, specular}, {8, 0, 0.5f, 1, kDiffuseColor, specular},
-                      {0, 8, 0.5f, 1, kDiffuseColor, specular}, {8, 8, 0.5f, 1, kDiffuseColor, specular}};
+    Vertex quad[4] = {{0, 0, 0.5f, 1, kDiffuseColor, specular},
+                      {8, 0, 0.5f, 1, kDiffuseColor, specular},
+                      {0, 8, 0.5f, 1, kDiffuseColor, specular},
+                      {8, 8, 0.5f, 1, kDiffuseColor, specular}};
     ASSERT_EQ(Device().SetRenderTarget(targetSurface_.get()), D3D_OK);
     Device().Clear(D3DCLEAR_TARGET, 0, 1.0f, 0);
     Device().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
@@ -228,8 +235,8 @@ TEST_F(DeviceFixedFunctionTest, FlexibleVertexFormatOffsets)
                       D3DFVF_SPECULAR | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(0) | D3DFVF_TEXCOORDSIZE2(1);
     auto texture = MakeTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
     auto corner = [](float x, float y) {
-        return Vertex{x, y, 0.5f, 0.3f, {1, 2, 3, 4}, 0, 0, 1, 9.0f, 0xFF808080, 0x40FFFFFF,
-                      0.25f, 0.25f, 0.25f, 0.75f, 0.5f, {123.0f, 456.0f}};
+        return Vertex{x,     y,     0.5f,  0.3f, {1, 2, 3, 4},    0, 0, 1, 9.0f, 0xFF808080, 0x40FFFFFF, 0.25f,
+                      0.25f, 0.25f, 0.75f, 0.5f, {123.0f, 456.0f}};
     };
     Vertex quad[4] = {corner(-1, 1), corner(1, 1), corner(-1, -1), corner(1, -1)};
     ASSERT_EQ(Device().SetRenderTarget(targetSurface_.get()), D3D_OK);
@@ -269,18 +276,22 @@ TEST_F(DeviceFixedFunctionTest, TexturedQuadWithAlphaTestAndBlending)
     Device().SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     const int left = 8, top = 20;
     DrawScreenQuad(left - 0.5f, top - 0.5f, left + 15.5f, top + 15.5f, kWhite);
-    ExpectImage(ReadBack(), [&](int x, int y) {
-        if (x < left || y < top || x >= left + 16 || y >= top + 16) {
-            return background;
-        }
-        uint32_t texel = texels[size_t(((y - top) / 4) * 4 + (x - left) / 4)];
-        double a = Channel(texel, 24) / 255.0;
-        if (Channel(texel, 24) <= 0x20) {
-            return background;
-        }
-        Rgba source = FromArgb(texel), destination = FromArgb(background);
-        return ToArgb(WithAlpha(Each(source, destination, [a](double s, double d) { return s * a + d * (1 - a); }), 1));
-    }, 1);
+    ExpectImage(
+        ReadBack(),
+        [&](int x, int y) {
+            if (x < left || y < top || x >= left + 16 || y >= top + 16) {
+                return background;
+            }
+            uint32_t texel = texels[size_t(((y - top) / 4) * 4 + (x - left) / 4)];
+            double a = Channel(texel, 24) / 255.0;
+            if (Channel(texel, 24) <= 0x20) {
+                return background;
+            }
+            Rgba source = FromArgb(texel), destination = FromArgb(background);
+            return ToArgb(
+                WithAlpha(Each(source, destination, [a](double s, double d) { return s * a + d * (1 - a); }), 1));
+        },
+        1);
 }
 
 // Alpha 0x3F, 0x40, 0x41 and 0xFF in four columns against reference 0x40.
@@ -293,14 +304,10 @@ TEST_F(DeviceFixedFunctionTest, AlphaTestFunctions)
         bool passes[4];
     };
     const Case cases[] = {
-        {1, D3DCMP_NEVER, {false, false, false, false}},
-        {1, D3DCMP_LESS, {true, false, false, false}},
-        {1, D3DCMP_EQUAL, {false, true, false, false}},
-        {1, D3DCMP_LESSEQUAL, {true, true, false, false}},
-        {1, D3DCMP_GREATER, {false, false, true, true}},
-        {1, D3DCMP_NOTEQUAL, {true, false, true, true}},
-        {1, D3DCMP_GREATEREQUAL, {false, true, true, true}},
-        {1, D3DCMP_ALWAYS, {true, true, true, true}},
+        {1, D3DCMP_NEVER, {false, false, false, false}},     {1, D3DCMP_LESS, {true, false, false, false}},
+        {1, D3DCMP_EQUAL, {false, true, false, false}},      {1, D3DCMP_LESSEQUAL, {true, true, false, false}},
+        {1, D3DCMP_GREATER, {false, false, true, true}},     {1, D3DCMP_NOTEQUAL, {true, false, true, true}},
+        {1, D3DCMP_GREATEREQUAL, {false, true, true, true}}, {1, D3DCMP_ALWAYS, {true, true, true, true}},
         {0, D3DCMP_NEVER, {true, true, true, true}},  // the test off ignores the function
     };
     for (const Case& c : cases) {
@@ -338,11 +345,14 @@ TEST_F(DeviceFixedFunctionTest, BlendOperationsAndFactors)
         {"alpha blend", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD,
          mix(s.a, 1 - s.a, [](double x, double y) { return x + y; })},
         {"additive", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD, mix(1, 1, [](double x, double y) { return x + y; })},
-        {"subtract", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_SUBTRACT, mix(1, 1, [](double x, double y) { return x - y; })},
+        {"subtract", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_SUBTRACT,
+         mix(1, 1, [](double x, double y) { return x - y; })},
         {"reverse subtract", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_REVSUBTRACT,
          mix(1, 1, [](double x, double y) { return y - x; })},
-        {"min", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MIN, mix(1, 1, [](double x, double y) { return std::min(x, y); })},
-        {"max", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MAX, mix(1, 1, [](double x, double y) { return std::max(x, y); })},
+        {"min", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MIN,
+         mix(1, 1, [](double x, double y) { return std::min(x, y); })},
+        {"max", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_MAX,
+         mix(1, 1, [](double x, double y) { return std::max(x, y); })},
         {"modulate by destination", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, D3DBLENDOP_ADD,
          Each(s, d, [](double x, double y) { return x * y; })},
     };
@@ -376,20 +386,23 @@ TEST_F(DeviceFixedFunctionTest, TransformsApplyWorldThenViewThenProjection)
     EXPECT_EQ(back[12], 0.25f);
     // A unit quad (-0.5..0.5) becomes x: (-0.25..0.25 + 0.25) * 2 = 0..1, y: 0..0.5 in clip space,
     // so pixels x 32..63 and y 16..31.
-    ColorVertex quad[4] = {{-0.5f, 0.5f, 0.5f, kWhite}, {0.5f, 0.5f, 0.5f, kWhite},
-                           {-0.5f, -0.5f, 0.5f, kWhite}, {0.5f, -0.5f, 0.5f, kWhite}};
+    ColorVertex quad[4] = {{-0.5f, 0.5f, 0.5f, kWhite},
+                           {0.5f, 0.5f, 0.5f, kWhite},
+                           {-0.5f, -0.5f, 0.5f, kWhite},
+                           {0.5f, -0.5f, 0.5f, kWhite}};
     Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
     Device().SetFVF(kColorVertexFvf);
     ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)), D3D_OK);
-    ExpectImage(ReadBack(), [](int x, int y) { return x >= 32 && y >= 16 && y < 32 ? kWhite : kBlack; }, 0);
+    ExpectImage(
+        ReadBack(), [](int x, int y) { return x >= 32 && y >= 16 && y < 32 ? kWhite : kBlack; }, 0);
 }
 
 // Lighting stays on by default; the emulation draws vertex colours as if it were off.
 TEST_F(DeviceFixedFunctionTest, LightingOnDrawsVertexColours)
 {
     Device().SetRenderState(D3DRS_LIGHTING, 1);
-    ColorVertex quad[4] = {{-1, 1, 0.5f, 0xFF336699}, {1, 1, 0.5f, 0xFF336699}, {-1, -1, 0.5f, 0xFF336699},
-                           {1, -1, 0.5f, 0xFF336699}};
+    ColorVertex quad[4] = {
+        {-1, 1, 0.5f, 0xFF336699}, {1, 1, 0.5f, 0xFF336699}, {-1, -1, 0.5f, 0xFF336699}, {1, -1, 0.5f, 0xFF336699}};
     Device().SetFVF(kColorVertexFvf);
     ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)), D3D_OK);
     ExpectPixel(ReadBack(), 30, 30, 0xFF336699, 0);
@@ -420,11 +433,13 @@ TEST_F(DeviceFixedFunctionTest, ClipPlaneZeroClipsTransformedGeometry)
         if (c.pretransformed) {
             DrawScreenQuad(0, 0, 64, 64, kWhite);
         } else {
-            ColorVertex quad[4] = {{-1, 1, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {-1, -1, 0.5f, kWhite}, {1, -1, 0.5f, kWhite}};
+            ColorVertex quad[4] = {
+                {-1, 1, 0.5f, kWhite}, {1, 1, 0.5f, kWhite}, {-1, -1, 0.5f, kWhite}, {1, -1, 0.5f, kWhite}};
             Device().SetFVF(kColorVertexFvf);
             ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)), D3D_OK);
         }
-        ExpectImage(ReadBack(), [&](int x, int) { return x >= c.firstColumn ? kWhite : kBlack; }, 0, c.name);
+        ExpectImage(
+            ReadBack(), [&](int x, int) { return x >= c.firstColumn ? kWhite : kBlack; }, 0, c.name);
     }
 }
 

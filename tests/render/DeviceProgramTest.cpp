@@ -54,8 +54,10 @@ class DeviceProgramTest : public DeviceTest {
 protected:
     void DrawFullQuad()
     {
-        Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
-                          {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
+        Vertex quad[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                          {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                          {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                          {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
         Device().SetFVF(kFvf);
         ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     }
@@ -89,12 +91,15 @@ TEST_F(DeviceProgramTest, ProgramReceivesTransformsViewportTexturesAndUniforms)
     Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
     DrawFullQuad();
     // Texel 0 covers pixels 17..48, texel 1 the rest; red becomes blue by the swap.
-    ExpectImage(ReadBack(), [](int x, int) {
-        if (x < 17) {
-            return kBlack;
-        }
-        return x <= 48 ? 0xFF0000FFu : 0xFF008000u;
-    }, 1, "program");
+    ExpectImage(
+        ReadBack(),
+        [](int x, int) {
+            if (x < 17) {
+                return kBlack;
+            }
+            return x <= 48 ? 0xFF0000FFu : 0xFF008000u;
+        },
+        1, "program");
 
     // The clip plane reaches the program through uClipPlane: keep clip x <= 0.515625, pixel
     // centres up to 48.5.
@@ -103,7 +108,8 @@ TEST_F(DeviceProgramTest, ProgramReceivesTransformsViewportTexturesAndUniforms)
     Device().SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
     Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
     DrawFullQuad();
-    ExpectImage(ReadBack(), [](int x, int) { return x >= 17 && x <= 48 ? 0xFF0000FFu : kBlack; }, 1, "clipped");
+    ExpectImage(
+        ReadBack(), [](int x, int) { return x >= 17 && x <= 48 ? 0xFF0000FFu : kBlack; }, 1, "clipped");
     Device().SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
 
     // Back to the fixed-function programs: texture x diffuse, no tint, no swap.

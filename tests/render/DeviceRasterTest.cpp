@@ -29,20 +29,22 @@ TEST_F(DeviceRasterTest, PreTransformedRectanglesCoverTheDirect3DPixels)
         int firstX, firstY, lastX, lastY;  // covered pixels, inclusive
     };
     const Case cases[] = {
-        {2, 3, 6, 8, 2, 3, 5, 7},             // corners on pixel centres: top/left in, bottom/right out
-        {0, 0, 64, 64, 0, 0, 63, 63},         // the whole target
+        {2, 3, 6, 8, 2, 3, 5, 7},                      // corners on pixel centres: top/left in, bottom/right out
+        {0, 0, 64, 64, 0, 0, 63, 63},                  // the whole target
         {10.5f, 20.5f, 12.5f, 22.5f, 11, 21, 12, 22},  // edges between centres
-        {30, 40, 31, 41, 30, 40, 30, 40},     // one pixel
-        {-0.5f, -0.5f, 3.5f, 0.5f, 0, 0, 3, 0},  // one row at the top-left corner
-        {50.2f, 9.0f, 50.9f, 12.0f, 0, 0, -1, -1},  // narrower than a pixel, no centre inside: nothing
+        {30, 40, 31, 41, 30, 40, 30, 40},              // one pixel
+        {-0.5f, -0.5f, 3.5f, 0.5f, 0, 0, 3, 0},        // one row at the top-left corner
+        {50.2f, 9.0f, 50.9f, 12.0f, 0, 0, -1, -1},     // narrower than a pixel, no centre inside: nothing
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rectangle (" << c.x0 << ", " << c.y0 << ") - (" << c.x1 << ", " << c.y1 << ")");
+        SCOPED_TRACE(testing::Message() << "rectangle (" << c.x0 << ", " << c.y0 << ") - (" << c.x1 << ", " << c.y1
+                                        << ")");
         Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
         DrawScreenQuad(c.x0, c.y0, c.x1, c.y1, kWhite);
-        ExpectImage(ReadBack(), [&](int x, int y) {
-            return Inside(x, y, c.firstX, c.firstY, c.lastX, c.lastY) ? kWhite : kBlack;
-        }, 0, std::to_string(int(c.x0)) + "_" + std::to_string(int(c.y0)));
+        ExpectImage(
+            ReadBack(),
+            [&](int x, int y) { return Inside(x, y, c.firstX, c.firstY, c.lastX, c.lastY) ? kWhite : kBlack; }, 0,
+            std::to_string(int(c.x0)) + "_" + std::to_string(int(c.y0)));
     }
 }
 
@@ -56,7 +58,8 @@ TEST_F(DeviceRasterTest, PreTransformedQuadCopiesATextureTexelForPixel)
     std::vector<uint32_t> texels(kWidth * kHeight);
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            texels[size_t(y * kWidth + x)] = D3DColorArgb(0xFF, uint32_t(x * 10), uint32_t(y * 15), uint32_t((x * 7 + y * 13) % 256));
+            texels[size_t(y * kWidth + x)] =
+                D3DColorArgb(0xFF, uint32_t(x * 10), uint32_t(y * 15), uint32_t((x * 7 + y * 13) % 256));
         }
     }
     auto texture = MakeTexture(kWidth, kHeight, texels);
@@ -70,10 +73,13 @@ TEST_F(DeviceRasterTest, PreTransformedQuadCopiesATextureTexelForPixel)
         Device().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         const int left = 5, top = 7;
         DrawScreenQuad(left - 0.5f, top - 0.5f, left + kWidth - 0.5f, top + kHeight - 0.5f, kWhite);
-        ExpectImage(ReadBack(), [&](int x, int y) {
-            bool in = x >= left && x < left + kWidth && y >= top && y < top + kHeight;
-            return in ? texels[size_t((y - top) * kWidth + (x - left))] : kBlack;
-        }, filter == D3DTEXF_POINT ? 0 : 1, filter == D3DTEXF_POINT ? "point" : "linear");
+        ExpectImage(
+            ReadBack(),
+            [&](int x, int y) {
+                bool in = x >= left && x < left + kWidth && y >= top && y < top + kHeight;
+                return in ? texels[size_t((y - top) * kWidth + (x - left))] : kBlack;
+            },
+            filter == D3DTEXF_POINT ? 0 : 1, filter == D3DTEXF_POINT ? "point" : "linear");
     }
 }
 
@@ -118,14 +124,14 @@ TEST_F(DeviceRasterTest, TransformedGeometryFollowsTheViewportAndPixelRule)
     };
     const Case cases[] = {
         {{0, 0, 64, 64, 0, 1}, -1, 1, 1, -1, 0, 0, 63, 63},
-        {{0, 0, 64, 64, 0, 1}, 0, 1, 1, 0, 32, 0, 63, 31},       // top-right quarter
-        {{16, 8, 32, 24, 0, 1}, -1, 1, 1, -1, 16, 8, 47, 31},    // fills the viewport
-        {{16, 8, 32, 24, 0, 1}, -1, 1, 0, 0, 16, 8, 31, 19},     // its top-left quarter
+        {{0, 0, 64, 64, 0, 1}, 0, 1, 1, 0, 32, 0, 63, 31},     // top-right quarter
+        {{16, 8, 32, 24, 0, 1}, -1, 1, 1, -1, 16, 8, 47, 31},  // fills the viewport
+        {{16, 8, 32, 24, 0, 1}, -1, 1, 0, 0, 16, 8, 31, 19},   // its top-left quarter
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "viewport " << c.viewport.X << "," << c.viewport.Y << " "
-                                        << c.viewport.Width << "x" << c.viewport.Height << ", rect " << c.left
-                                        << "," << c.top << " - " << c.right << "," << c.bottom);
+        SCOPED_TRACE(testing::Message() << "viewport " << c.viewport.X << "," << c.viewport.Y << " " << c.viewport.Width
+                                        << "x" << c.viewport.Height << ", rect " << c.left << "," << c.top << " - "
+                                        << c.right << "," << c.bottom);
         Device().SetViewport({0, 0, 64, 64, 0, 1});
         Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
         ASSERT_EQ(Device().SetViewport(c.viewport), D3D_OK);
@@ -137,9 +143,9 @@ TEST_F(DeviceRasterTest, TransformedGeometryFollowsTheViewportAndPixelRule)
         };
         Device().SetFVF(kColorVertexFvf);
         ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColorVertex)), D3D_OK);
-        ExpectImage(ReadBack(), [&](int x, int y) {
-            return Inside(x, y, c.firstX, c.firstY, c.lastX, c.lastY) ? kWhite : kBlack;
-        }, 0);
+        ExpectImage(
+            ReadBack(),
+            [&](int x, int y) { return Inside(x, y, c.firstX, c.firstY, c.lastX, c.lastY) ? kWhite : kBlack; }, 0);
     }
 }
 
@@ -156,27 +162,32 @@ TEST_F(DeviceRasterTest, PointsAndLinesLandOnDirect3DPixels)
     }
     Device().SetFVF(kScreenVertexFvf);
     ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_POINTLIST, 4, vertices.data(), sizeof(ScreenVertex)), D3D_OK);
-    ScreenVertex lines[4] = {{4, 40, 0.5f, 1, kRed, 0, 0}, {24, 40, 0.5f, 1, kRed, 0, 0},
-                             {50, 30, 0.5f, 1, kGreen, 0, 0}, {50, 45, 0.5f, 1, kGreen, 0, 0}};
+    ScreenVertex lines[4] = {{4, 40, 0.5f, 1, kRed, 0, 0},
+                             {24, 40, 0.5f, 1, kRed, 0, 0},
+                             {50, 30, 0.5f, 1, kGreen, 0, 0},
+                             {50, 45, 0.5f, 1, kGreen, 0, 0}};
     ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_LINELIST, 2, lines, sizeof(ScreenVertex)), D3D_OK);
     gpu::Image image = ReadBack();
-    ExpectImage(image, [&](int x, int y) {
-        for (const auto& p : points) {
-            if (x == int(p[0]) && y == int(p[1])) {
-                return kWhite;
+    ExpectImage(
+        image,
+        [&](int x, int y) {
+            for (const auto& p : points) {
+                if (x == int(p[0]) && y == int(p[1])) {
+                    return kWhite;
+                }
             }
-        }
-        if (y == 40 && x >= 4 && x < 23) {
-            return kRed;
-        }
-        if (x == 50 && y >= 30 && y < 44) {
-            return kGreen;
-        }
-        if ((y == 40 && x == 23) || (x == 50 && y == 44)) {
-            return image.At(x, y);  // the pixel before the end: either rule may draw it
-        }
-        return kBlack;
-    }, 0);
+            if (y == 40 && x >= 4 && x < 23) {
+                return kRed;
+            }
+            if (x == 50 && y >= 30 && y < 44) {
+                return kGreen;
+            }
+            if ((y == 40 && x == 23) || (x == 50 && y == 44)) {
+                return image.At(x, y);  // the pixel before the end: either rule may draw it
+            }
+            return kBlack;
+        },
+        0);
 }
 
 // Pre-transformed vertices are in render-target pixels; the viewport clips them.
@@ -185,7 +196,8 @@ TEST_F(DeviceRasterTest, ViewportClipsPreTransformedGeometry)
     Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
     ASSERT_EQ(Device().SetViewport({10, 20, 30, 12, 0, 1}), D3D_OK);
     DrawScreenQuad(0, 0, 64, 64, kWhite);
-    ExpectImage(ReadBack(), [](int x, int y) { return Inside(x, y, 10, 20, 39, 31) ? kWhite : kBlack; }, 0);
+    ExpectImage(
+        ReadBack(), [](int x, int y) { return Inside(x, y, 10, 20, 39, 31) ? kWhite : kBlack; }, 0);
 }
 
 TEST_F(DeviceRasterTest, ViewportOutsideTheTargetIsRejected)
@@ -216,8 +228,8 @@ TEST_F(DeviceRasterTest, CullModesRemoveTheDirect3DWinding)
     const float counterClockwise[3][2] = {{36, 4}, {36, 28}, {60, 4}};
     for (bool transformed : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (transformed ? "transformed" : "pre-transformed") << ", cull mode "
-                                            << c.cull);
+            SCOPED_TRACE(testing::Message()
+                         << (transformed ? "transformed" : "pre-transformed") << ", cull mode " << c.cull);
             Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
             Device().SetRenderState(D3DRS_CULLMODE, c.cull);
             for (const auto* triangle : {clockwise, counterClockwise}) {
@@ -299,13 +311,15 @@ TEST_F(DeviceRasterTest, ClearFillsTheViewportAndIgnoresWriteMasks)
     Device().SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     Device().SetRenderState(D3DRS_ZWRITEENABLE, 0);
     ASSERT_EQ(Device().Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kRed, 0.25f, 0), D3D_OK);
-    ExpectImage(ReadBack(), [](int x, int y) { return Inside(x, y, 8, 12, 27, 21) ? kRed : kBlack; }, 0, "colour");
+    ExpectImage(
+        ReadBack(), [](int x, int y) { return Inside(x, y, 8, 12, 27, 21) ? kRed : kBlack; }, 0, "colour");
 
     // The cleared depth (0.25) now stops a quad at 0.5 inside the rectangle only.
     Device().SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     ASSERT_EQ(Device().SetViewport({0, 0, 64, 64, 0, 1}), D3D_OK);
     DrawScreenQuad(0, 0, 64, 64, kGreen, 0, 0, 1, 1, 0.5f);
-    ExpectImage(ReadBack(), [](int x, int y) { return Inside(x, y, 8, 12, 27, 21) ? kRed : kGreen; }, 0, "depth");
+    ExpectImage(
+        ReadBack(), [](int x, int y) { return Inside(x, y, 8, 12, 27, 21) ? kRed : kGreen; }, 0, "depth");
 }
 
 // Colour write mask bits: red 1, green 2, blue 4.
@@ -337,10 +351,8 @@ TEST_F(DeviceRasterTest, AddressModesOutsideTheTexture)
         int texel[8];  // -1 for the border colour
     };
     const Case cases[] = {
-        {D3DTADDRESS_WRAP, {0, 1, 0, 1, 0, 1, 0, 1}},
-        {D3DTADDRESS_MIRROR, {1, 0, 0, 1, 1, 0, 0, 1}},
-        {D3DTADDRESS_CLAMP, {0, 0, 0, 1, 1, 1, 1, 1}},
-        {D3DTADDRESS_BORDER, {-1, -1, 0, 1, -1, -1, -1, -1}},
+        {D3DTADDRESS_WRAP, {0, 1, 0, 1, 0, 1, 0, 1}},       {D3DTADDRESS_MIRROR, {1, 0, 0, 1, 1, 0, 0, 1}},
+        {D3DTADDRESS_CLAMP, {0, 0, 0, 1, 1, 1, 1, 1}},      {D3DTADDRESS_BORDER, {-1, -1, 0, 1, -1, -1, -1, -1}},
         {D3DTADDRESS_MIRRORONCE, {1, 0, 0, 1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -352,13 +364,16 @@ TEST_F(DeviceRasterTest, AddressModesOutsideTheTexture)
         Device().SetSamplerState(0, D3DSAMP_ADDRESSV, c.mode);
         Device().SetSamplerState(0, D3DSAMP_BORDERCOLOR, kBorder);
         DrawScreenQuad(-0.5f, -0.5f, 7.5f, 7.5f, kWhite, -1.0f, -1.0f, 3.0f, 3.0f);
-        ExpectImage(ReadBack(), [&](int x, int y) {
-            if (x >= 8 || y >= 8) {
-                return kBlack;
-            }
-            int tx = c.texel[x], ty = c.texel[y];
-            return tx < 0 || ty < 0 ? kBorder : texels[size_t(ty * 2 + tx)];
-        }, 0, "mode" + std::to_string(c.mode));
+        ExpectImage(
+            ReadBack(),
+            [&](int x, int y) {
+                if (x >= 8 || y >= 8) {
+                    return kBlack;
+                }
+                int tx = c.texel[x], ty = c.texel[y];
+                return tx < 0 || ty < 0 ? kBorder : texels[size_t(ty * 2 + tx)];
+            },
+            0, "mode" + std::to_string(c.mode));
     }
 }
 
@@ -422,12 +437,15 @@ TEST_F(DeviceRasterTest, BufferedDrawsWithOffsetsAndBaseVertex)
     ASSERT_EQ(Device().SetIndices(indices.get()), D3D_OK);
     // Base vertex 4 (after the one-vertex stream offset) reaches rectangle B.
     ASSERT_EQ(Device().DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 2, 2), D3D_OK);
-    ExpectImage(ReadBack(), [](int x, int y) {
-        if (Inside(x, y, 4, 4, 11, 11)) {
-            return kGreen;
-        }
-        return Inside(x, y, 20, 4, 27, 11) ? kBlue : kBlack;
-    }, 0);
+    ExpectImage(
+        ReadBack(),
+        [](int x, int y) {
+            if (Inside(x, y, 4, 4, 11, 11)) {
+                return kGreen;
+            }
+            return Inside(x, y, 20, 4, 27, 11) ? kBlue : kBlack;
+        },
+        0);
 
     EXPECT_EQ(Device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 6, 2), D3DERR_INVALIDCALL) << "past the buffer's end";
     EXPECT_EQ(Device().DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 4, 2), D3DERR_INVALIDCALL)

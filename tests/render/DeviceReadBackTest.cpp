@@ -116,14 +116,17 @@ TEST_P(DeviceReadBackTest, SeesDrawsMadeAfterACopyOfTheTarget)
         DrawFrame(target, copySurface.get(), overlay);
         gpu::Image image;
         ASSERT_TRUE(read.read(Device(), drawn.get(), image));
-        ExpectImage(image,
-                    [overlay](int x, int y) { return x >= kSize - kOverlay && y >= kSize - kOverlay ? overlay : kScene; },
-                    0, std::to_string(frame));
+        ExpectImage(
+            image,
+            [overlay](int x, int y) { return x >= kSize - kOverlay && y >= kSize - kOverlay ? overlay : kScene; }, 0,
+            std::to_string(frame));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeviceReadBackTest, testing::ValuesIn(kReadBacks),
-                         [](const testing::TestParamInfo<ReadBackCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<ReadBackCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace rendertest

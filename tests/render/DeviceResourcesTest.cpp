@@ -50,10 +50,10 @@ TEST_F(DeviceResourcesTest, LockedBytesRoundTripInDirect3DLayouts)
         const char* name;
         D3DFORMAT format;
         int width, height;
-        int pitch;                                          // bytes per row (block row)
-        std::function<std::vector<uint8_t>()> bytes;        // the whole level
-        std::function<uint32_t(int x, int y)> color;        // what sampling reads
-        uint8_t comparedMask;                               // per byte of a 4-byte group: 0 skips X bytes
+        int pitch;                                    // bytes per row (block row)
+        std::function<std::vector<uint8_t>()> bytes;  // the whole level
+        std::function<uint32_t(int x, int y)> color;  // what sampling reads
+        uint8_t comparedMask;                         // per byte of a 4-byte group: 0 skips X bytes
         int tolerance;
     };
     auto pattern = [](size_t size) {
@@ -178,8 +178,8 @@ TEST_F(DeviceResourcesTest, CompressedTexturesDrawTheSameWhenKeptDecoded)
         bool linear;
         float size;  // drawn size of the 32 x 32 texture, in pixels
     };
-    const Way ways[] = {{"point, magnified", false, 64.0f}, {"linear, magnified", true, 61.0f},
-                        {"trilinear, minified", true, 13.0f}};
+    const Way ways[] = {
+        {"point, magnified", false, 64.0f}, {"linear, magnified", true, 61.0f}, {"trilinear, minified", true, 13.0f}};
     const bool keptDecoded = Device().CompressedTexturesKeptDecoded();
     for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
         std::vector<std::vector<uint8_t>> levels;
@@ -210,7 +210,9 @@ TEST_F(DeviceResourcesTest, CompressedTexturesDrawTheSameWhenKeptDecoded)
 
         for (const Way& way : ways) {
             for (bool alpha : {false, true}) {
-                std::string label = std::string(format == D3DFMT_DXT1 ? "DXT1" : format == D3DFMT_DXT3 ? "DXT3" : "DXT5") +
+                std::string label = std::string(format == D3DFMT_DXT1   ? "DXT1"
+                                                : format == D3DFMT_DXT3 ? "DXT3"
+                                                                        : "DXT5") +
                                     ", " + way.name + (alpha ? ", alpha" : ", colour");
                 SCOPED_TRACE(label);
                 gpu::Image pictures[2];
@@ -228,7 +230,8 @@ TEST_F(DeviceResourcesTest, CompressedTexturesDrawTheSameWhenKeptDecoded)
                     pictures[decoded] = ReadBack();
                 }
                 Device().SetTexture(0, nullptr);
-                ExpectImage(pictures[1], [&](int x, int y) { return pictures[0].At(x, y); }, 0, label);
+                ExpectImage(
+                    pictures[1], [&](int x, int y) { return pictures[0].At(x, y); }, 0, label);
             }
         }
     }
@@ -340,7 +343,8 @@ TEST_F(DeviceResourcesTest, MipFilteringAndGeneratedLevels)
     gpu::Image image;
     ASSERT_TRUE(Device().ReadSurface(level2.get(), image));
     EXPECT_EQ(image.width, 2);
-    ExpectImage(image, [&](int, int) { return colors[0]; }, 0, "generated");
+    ExpectImage(
+        image, [&](int, int) { return colors[0]; }, 0, "generated");
 }
 
 // Setting a texture holds no reference; releasing it while set unbinds it, and the stage then
@@ -423,7 +427,8 @@ TEST(DeviceLifetimeTest, ResourcesOutliveTheirDevice)
     uint32_t pixels = 0;
     EXPECT_EQ(query->GetData(pixels, true), D3DERR_INVALIDCALL);
     EXPECT_EQ(back->Width(), 16);
-    for (gpu::Resource* resource : std::initializer_list<gpu::Resource*>{level, texture, vertices, indices, query, depth, back}) {
+    for (gpu::Resource* resource :
+         std::initializer_list<gpu::Resource*>{level, texture, vertices, indices, query, depth, back}) {
         resource->Release();
     }
 }
@@ -450,7 +455,8 @@ TEST(DeviceCreationTest, FailsNamingMissingClipControl)
     std::vector<std::string> variables = {"MESA_GL_VERSION_OVERRIDE=4.4",
                                           "MESA_EXTENSION_OVERRIDE=-GL_ARB_clip_control"};
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "MESA_GL_VERSION_OVERRIDE=", 25) != 0 && std::strncmp(*e, "MESA_EXTENSION_OVERRIDE=", 24) != 0) {
+        if (std::strncmp(*e, "MESA_GL_VERSION_OVERRIDE=", 25) != 0 &&
+            std::strncmp(*e, "MESA_EXTENSION_OVERRIDE=", 24) != 0) {
             variables.emplace_back(*e);
         }
     }
@@ -497,9 +503,10 @@ TEST(DeviceAdapterTest, SystemAdapterDescribesTheOffscreenDisplay)
         EXPECT_GT(mode.width, 0);
         EXPECT_GT(mode.height, 0);
         EXPECT_LE(mode.width, adapter.caps.maxRenderTargetSize);
-        EXPECT_EQ(std::count_if(adapter.modes.begin(), adapter.modes.end(), [&](const gpu::DisplayMode& m) {
-                      return m.width == mode.width && m.height == mode.height && m.format == mode.format;
-                  }),
+        EXPECT_EQ(std::count_if(adapter.modes.begin(), adapter.modes.end(),
+                                [&](const gpu::DisplayMode& m) {
+                                    return m.width == mode.width && m.height == mode.height && m.format == mode.format;
+                                }),
                   1)
             << mode.width << "x" << mode.height << " listed twice";
     }
@@ -508,7 +515,9 @@ TEST(DeviceAdapterTest, SystemAdapterDescribesTheOffscreenDisplay)
         EXPECT_EQ(adapter.desktopMode.height, 768);
         EXPECT_EQ(adapter.desktopMode.format, D3DFMT_X8R8G8B8);
     }
-    auto contains = [](const auto& list, auto value) { return std::find(list.begin(), list.end(), value) != list.end(); };
+    auto contains = [](const auto& list, auto value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
     EXPECT_TRUE(contains(adapter.multisampleTypes, 0));
     EXPECT_TRUE(contains(adapter.depthFormats, D3DFMT_D16));
     EXPECT_TRUE(contains(adapter.depthFormats, D3DFMT_D24X8));

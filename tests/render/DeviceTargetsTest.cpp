@@ -66,7 +66,8 @@ TEST_F(DeviceTargetsTest, RenderToTextureCopyAndSample)
     Device().SetTexture(0, large.get());
     Device().SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     DrawScreenQuad(-0.5f, -0.5f, 63.5f, 63.5f, kWhite);
-    ExpectImage(ReadBack(), [](int x, int y) { return x < 32 && y < 16 ? kRed : kBlue; }, 0);
+    ExpectImage(
+        ReadBack(), [](int x, int y) { return x < 32 && y < 16 ? kRed : kBlue; }, 0);
 
     // The back buffer copies into a texture the same way.
     auto copy = MakeTarget(64, D3DFMT_X8R8G8B8);
@@ -75,7 +76,8 @@ TEST_F(DeviceTargetsTest, RenderToTextureCopyAndSample)
     ASSERT_EQ(Device().StretchRect(back.get(), copySurface.get(), true), D3D_OK);
     gpu::Image copied;
     ASSERT_TRUE(Device().ReadSurface(copySurface.get(), copied));
-    ExpectImage(copied, [](int x, int y) { return x < 32 && y < 16 ? kRed : kBlue; }, 0, "copy");
+    ExpectImage(
+        copied, [](int x, int y) { return x < 32 && y < 16 ? kRed : kBlue; }, 0, "copy");
     EXPECT_EQ(Device().StretchRect(back.get(), back.get(), false), D3DERR_INVALIDCALL);
 }
 
@@ -105,15 +107,18 @@ TEST_F(DeviceTargetsTest, CubeRenderTargetFaces)
         Ref<gpu::Surface> surface(cube->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0));
         gpu::Image image;
         ASSERT_TRUE(Device().ReadSurface(surface.get(), image));
-        ExpectImage(image, [&](int x, int y) {
-            if (face == D3DCUBEMAP_FACE_POSITIVE_X && y < 8) {
-                return plusXTop;
-            }
-            if (face == D3DCUBEMAP_FACE_POSITIVE_Z && x < 8) {
-                return plusZLeft;
-            }
-            return faceColors[face];
-        }, 0, "face" + std::to_string(face));
+        ExpectImage(
+            image,
+            [&](int x, int y) {
+                if (face == D3DCUBEMAP_FACE_POSITIVE_X && y < 8) {
+                    return plusXTop;
+                }
+                if (face == D3DCUBEMAP_FACE_POSITIVE_Z && x < 8) {
+                    return plusZLeft;
+                }
+                return faceColors[face];
+            },
+            0, "face" + std::to_string(face));
     }
 
     RestoreBackBuffer();
@@ -126,8 +131,8 @@ TEST_F(DeviceTargetsTest, CubeRenderTargetFaces)
         uint32_t expected;
     };
     const Probe probes[] = {
-        {1, 0.5f, 0, plusXTop},  {1, -0.5f, 0, faceColors[0]}, {-1, 0.2f, 0.1f, faceColors[1]},
-        {0.1f, 1, 0.2f, faceColors[2]}, {0.1f, -1, 0.2f, faceColors[3]}, {-0.5f, -0.5f, 1, plusZLeft},
+        {1, 0.5f, 0, plusXTop},          {1, -0.5f, 0, faceColors[0]},    {-1, 0.2f, 0.1f, faceColors[1]},
+        {0.1f, 1, 0.2f, faceColors[2]},  {0.1f, -1, 0.2f, faceColors[3]}, {-0.5f, -0.5f, 1, plusZLeft},
         {0.5f, -0.5f, 1, faceColors[4]}, {0.1f, 0.2f, -1, faceColors[5]},
     };
     Device().Clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
@@ -137,8 +142,10 @@ TEST_F(DeviceTargetsTest, CubeRenderTargetFaces)
     for (size_t i = 0; i < std::size(probes); ++i) {
         const Probe& p = probes[i];
         float x0 = float(i * 8), x1 = x0 + 4;
-        Vertex quad[4] = {{x0, 0, 0.5f, 1, p.dx, p.dy, p.dz}, {x1, 0, 0.5f, 1, p.dx, p.dy, p.dz},
-                          {x0, 4, 0.5f, 1, p.dx, p.dy, p.dz}, {x1, 4, 0.5f, 1, p.dx, p.dy, p.dz}};
+        Vertex quad[4] = {{x0, 0, 0.5f, 1, p.dx, p.dy, p.dz},
+                          {x1, 0, 0.5f, 1, p.dx, p.dy, p.dz},
+                          {x0, 4, 0.5f, 1, p.dx, p.dy, p.dz},
+                          {x1, 4, 0.5f, 1, p.dx, p.dy, p.dz}};
         ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     }
     gpu::Image image = ReadBack();
@@ -165,7 +172,8 @@ TEST_F(DeviceTargetsTest, DepthSurfaceLargerThanTheTarget)
         DrawScreenQuad(0, 0, 32, 32, kGreen, 0, 0, 1, 1, 0.75f);
         gpu::Image image;
         ASSERT_TRUE(Device().ReadSurface(surface.get(), image));
-        ExpectImage(image, [](int x, int y) { return x >= 4 && x < 20 && y >= 4 && y < 20 ? kRed : kGreen; }, 0);
+        ExpectImage(
+            image, [](int x, int y) { return x >= 4 && x < 20 && y >= 4 && y < 20 ? kRed : kGreen; }, 0);
         RestoreBackBuffer();
     }
     gpu::Surface* none = nullptr;
@@ -182,7 +190,8 @@ TEST_F(DeviceTargetsTest, BackBufferFormatsAndDestinationAlpha)
             int levels = (1 << bits) - 1;
             return uint32_t(std::lround(std::lround(v * levels / 255.0) * 255.0 / levels));
         };
-        return D3DColorArgb(0xFF, q(Channel(argb, 16), redBits), q(Channel(argb, 8), greenBits), q(Channel(argb, 0), blueBits));
+        return D3DColorArgb(0xFF, q(Channel(argb, 16), redBits), q(Channel(argb, 8), greenBits),
+                            q(Channel(argb, 0), blueBits));
     };
     const uint32_t clear = 0x00A05030;   // alpha 0
     const uint32_t source = 0x00C6E373;  // 5-6-5 levels 24, 56, 14; its alpha is not used
@@ -234,7 +243,8 @@ TEST_F(DeviceTargetsTest, MultisampledBackBufferResolvesForReadsAndCopies)
     parameters.multiSampleType = 4;
     ASSERT_EQ(Device().Reset(parameters), D3D_OK);
     Device().Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f, 0);
-    ScreenVertex triangle[3] = {{0, 0, 0.5f, 1, kWhite, 0, 0}, {64, 0, 0.5f, 1, kWhite, 0, 0}, {0, 64, 0.5f, 1, kWhite, 0, 0}};
+    ScreenVertex triangle[3] = {
+        {0, 0, 0.5f, 1, kWhite, 0, 0}, {64, 0, 0.5f, 1, kWhite, 0, 0}, {0, 64, 0.5f, 1, kWhite, 0, 0}};
     Device().SetFVF(kScreenVertexFvf);
     ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex)), D3D_OK);
     gpu::Image image = ReadBack();
@@ -253,7 +263,8 @@ TEST_F(DeviceTargetsTest, MultisampledBackBufferResolvesForReadsAndCopies)
     ASSERT_EQ(Device().StretchRect(back.get(), copySurface.get(), false), D3D_OK);
     gpu::Image copied;
     ASSERT_TRUE(Device().ReadSurface(copySurface.get(), copied));
-    ExpectImage(copied, [&](int x, int y) { return image.At(x, y); }, 0, "copy");
+    ExpectImage(
+        copied, [&](int x, int y) { return image.At(x, y); }, 0, "copy");
 }
 
 // Wide and floating-point render targets keep their channels; the ones a format lacks read as 1,
@@ -266,8 +277,8 @@ TEST_F(DeviceTargetsTest, WideAndFloatRenderTargets)
         uint32_t expected;
     };
     const Case cases[] = {
-        {D3DFMT_A16B16G16R16, clear}, {D3DFMT_A16B16G16R16F, clear}, {D3DFMT_A32B32G32R32F, clear},
-        {D3DFMT_G16R16, 0xFFC080FF},  {D3DFMT_R16F, 0xFFC0FFFF},     {D3DFMT_R32F, 0xFFC0FFFF},
+        {D3DFMT_A16B16G16R16, clear},  {D3DFMT_A16B16G16R16F, clear}, {D3DFMT_A32B32G32R32F, clear},
+        {D3DFMT_G16R16, 0xFFC080FF},   {D3DFMT_R16F, 0xFFC0FFFF},     {D3DFMT_R32F, 0xFFC0FFFF},
         {D3DFMT_A4R4G4B4, 0x44BB8822}, {D3DFMT_A1R5G5B5, 0x00BD8421},  // rounded to 4 and 5 bits
     };
     Device().SetDepthStencilSurface(nullptr);
@@ -353,7 +364,8 @@ TEST_F(DeviceTargetsTest, PresentAppliesTheGammaRamp)
             return D3DColorArgb(0xFF, uint32_t(c.expected(Channel(argb, 16))), uint32_t(c.expected(Channel(argb, 8))),
                                 uint32_t(c.expected(Channel(argb, 0))));
         };
-        ExpectImage(window, [&](int, int y) { return through(y < 32 ? top : bottom); }, 0, c.name);
+        ExpectImage(
+            window, [&](int, int y) { return through(y < 32 ? top : bottom); }, 0, c.name);
         // The back buffer itself is untouched by the ramp.
         ExpectPixel(ReadBack(), 5, 5, top, 0, "back buffer");
     }
@@ -417,7 +429,8 @@ TEST_F(DeviceTargetsTest, BackBufferKeepsPixelsAndDepthWhereverItLives)
         ASSERT_EQ(Device().StretchRect(back.get(), copySurface.get(), false), D3D_OK);
         gpu::Image copied;
         ASSERT_TRUE(Device().ReadSurface(copySurface.get(), copied));
-        ExpectImage(copied, [&](int x, int y) { return expected(x / 2, y / 2); }, 0, "copy");
+        ExpectImage(
+            copied, [&](int x, int y) { return expected(x / 2, y / 2); }, 0, "copy");
         ASSERT_EQ(Device().Present(), D3D_OK);
         gpu::Image window;
         ASSERT_TRUE(Device().ReadWindow(window));
@@ -442,8 +455,11 @@ TEST_F(DeviceTargetsTest, WholeDepthClearComesBeforeLaterPartialOnes)
     Device().Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     Device().SetViewport({0, 0, kSize, kSize, 0, 1});
     DrawScreenQuad(0, 0, kSize, kSize, kGreen, 0, 0, 1, 1, 0.75f);
-    ExpectImage(ReadBack(), [](int x, int y) { return x < kSize / 2 ? kGreen : y < 8 ? kRed : kBlue; }, 0,
-                "depth 1 on the left, 0.5 on the right");
+    ExpectImage(
+        ReadBack(), [](int x, int y) { return x < kSize / 2 ? kGreen
+                                              : y < 8       ? kRed
+                                                            : kBlue; }, 0,
+        "depth 1 on the left, 0.5 on the right");
     Device().SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
 }
 
@@ -491,12 +507,35 @@ TEST_F(DeviceTargetsTest, ResetReturnsToDefaultsAndResizes)
     Device().SetTexture(0, texture.get());
     Device().SetFVF(kScreenVertexFvf);
     const D3DRENDERSTATETYPE renderStates[] = {
-        D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC, D3DRS_CULLMODE, D3DRS_FILLMODE, D3DRS_SHADEMODE,
-        D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP, D3DRS_ALPHATESTENABLE,
-        D3DRS_ALPHAFUNC, D3DRS_ALPHAREF, D3DRS_COLORWRITEENABLE, D3DRS_TEXTUREFACTOR, D3DRS_LIGHTING,
-        D3DRS_FOGENABLE, D3DRS_FOGCOLOR, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_CLIPPLANEENABLE, D3DRS_DITHERENABLE,
-        D3DRS_SPECULARENABLE, D3DRS_NORMALIZENORMALS, D3DRS_AMBIENT, D3DRS_MULTISAMPLEANTIALIAS,
-        D3DRS_MULTISAMPLEMASK, D3DRS_STENCILENABLE, D3DRS_SCISSORTESTENABLE,
+        D3DRS_ZENABLE,
+        D3DRS_ZWRITEENABLE,
+        D3DRS_ZFUNC,
+        D3DRS_CULLMODE,
+        D3DRS_FILLMODE,
+        D3DRS_SHADEMODE,
+        D3DRS_ALPHABLENDENABLE,
+        D3DRS_SRCBLEND,
+        D3DRS_DESTBLEND,
+        D3DRS_BLENDOP,
+        D3DRS_ALPHATESTENABLE,
+        D3DRS_ALPHAFUNC,
+        D3DRS_ALPHAREF,
+        D3DRS_COLORWRITEENABLE,
+        D3DRS_TEXTUREFACTOR,
+        D3DRS_LIGHTING,
+        D3DRS_FOGENABLE,
+        D3DRS_FOGCOLOR,
+        D3DRS_FOGSTART,
+        D3DRS_FOGEND,
+        D3DRS_CLIPPLANEENABLE,
+        D3DRS_DITHERENABLE,
+        D3DRS_SPECULARENABLE,
+        D3DRS_NORMALIZENORMALS,
+        D3DRS_AMBIENT,
+        D3DRS_MULTISAMPLEANTIALIAS,
+        D3DRS_MULTISAMPLEMASK,
+        D3DRS_STENCILENABLE,
+        D3DRS_SCISSORTESTENABLE,
     };
     for (D3DRENDERSTATETYPE state : renderStates) {
         Device().SetRenderState(state, 0x5A5A5A5A);
@@ -522,22 +561,44 @@ TEST_F(DeviceTargetsTest, ResetReturnsToDefaultsAndResizes)
 
     auto floatBits = [](float f) { return std::bit_cast<DWORD>(f); };
     const std::pair<D3DRENDERSTATETYPE, DWORD> defaults[] = {
-        {D3DRS_ZENABLE, 1}, {D3DRS_ZWRITEENABLE, 1}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_CULLMODE, D3DCULL_CCW},
-        {D3DRS_FILLMODE, D3DFILL_SOLID}, {D3DRS_SHADEMODE, D3DSHADE_GOURAUD}, {D3DRS_ALPHABLENDENABLE, 0},
-        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-        {D3DRS_ALPHATESTENABLE, 0}, {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS}, {D3DRS_ALPHAREF, 0},
-        {D3DRS_COLORWRITEENABLE, 0xF}, {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF}, {D3DRS_LIGHTING, 1}, {D3DRS_FOGENABLE, 0},
-        {D3DRS_FOGCOLOR, 0}, {D3DRS_FOGSTART, floatBits(0.0f)}, {D3DRS_FOGEND, floatBits(1.0f)},
-        {D3DRS_CLIPPLANEENABLE, 0}, {D3DRS_DITHERENABLE, 0}, {D3DRS_SPECULARENABLE, 0},
-        {D3DRS_NORMALIZENORMALS, 0}, {D3DRS_AMBIENT, 0}, {D3DRS_MULTISAMPLEANTIALIAS, 1},
-        {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF}, {D3DRS_STENCILENABLE, 0}, {D3DRS_SCISSORTESTENABLE, 0},
+        {D3DRS_ZENABLE, 1},
+        {D3DRS_ZWRITEENABLE, 1},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_FILLMODE, D3DFILL_SOLID},
+        {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+        {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+        {D3DRS_ALPHATESTENABLE, 0},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_ALPHAREF, 0},
+        {D3DRS_COLORWRITEENABLE, 0xF},
+        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+        {D3DRS_LIGHTING, 1},
+        {D3DRS_FOGENABLE, 0},
+        {D3DRS_FOGCOLOR, 0},
+        {D3DRS_FOGSTART, floatBits(0.0f)},
+        {D3DRS_FOGEND, floatBits(1.0f)},
+        {D3DRS_CLIPPLANEENABLE, 0},
+        {D3DRS_DITHERENABLE, 0},
+        {D3DRS_SPECULARENABLE, 0},
+        {D3DRS_NORMALIZENORMALS, 0},
+        {D3DRS_AMBIENT, 0},
+        {D3DRS_MULTISAMPLEANTIALIAS, 1},
+        {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
+        {D3DRS_STENCILENABLE, 0},
+        {D3DRS_SCISSORTESTENABLE, 0},
     };
     for (auto [state, value] : defaults) {
         EXPECT_EQ(Device().GetRenderState(state), value) << "render state " << state;
     }
     for (DWORD stage = 0; stage < 2; ++stage) {
-        EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_COLOROP), stage == 0 ? DWORD(D3DTOP_MODULATE) : DWORD(D3DTOP_DISABLE));
-        EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_ALPHAOP), stage == 0 ? DWORD(D3DTOP_SELECTARG1) : DWORD(D3DTOP_DISABLE));
+        EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_COLOROP),
+                  stage == 0 ? DWORD(D3DTOP_MODULATE) : DWORD(D3DTOP_DISABLE));
+        EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_ALPHAOP),
+                  stage == 0 ? DWORD(D3DTOP_SELECTARG1) : DWORD(D3DTOP_DISABLE));
         EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_COLORARG1), D3DTA_TEXTURE);
         EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_COLORARG2), D3DTA_CURRENT);
         EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_ALPHAARG1), D3DTA_TEXTURE);
@@ -545,9 +606,11 @@ TEST_F(DeviceTargetsTest, ResetReturnsToDefaultsAndResizes)
         EXPECT_EQ(Device().GetTextureStageState(stage, D3DTSS_TEXCOORDINDEX), stage);
     }
     const std::pair<D3DSAMPLERSTATETYPE, DWORD> samplerDefaults[] = {
-        {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP},
-        {D3DSAMP_BORDERCOLOR, 0}, {D3DSAMP_MAGFILTER, D3DTEXF_POINT}, {D3DSAMP_MINFILTER, D3DTEXF_POINT},
-        {D3DSAMP_MIPFILTER, D3DTEXF_NONE}, {D3DSAMP_MAXMIPLEVEL, 0}, {D3DSAMP_MAXANISOTROPY, 1},
+        {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
+        {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP}, {D3DSAMP_BORDERCOLOR, 0},
+        {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
+        {D3DSAMP_MIPFILTER, D3DTEXF_NONE},    {D3DSAMP_MAXMIPLEVEL, 0},
+        {D3DSAMP_MAXANISOTROPY, 1},
     };
     for (auto [type, value] : samplerDefaults) {
         EXPECT_EQ(Device().GetSamplerState(3, type), value) << "sampler state " << type;
@@ -588,8 +651,8 @@ TEST(DeviceLetterboxTest, PresentKeepsTheAspectWithBlackBars)
         int x, y, width, height;  // where the image lands
     };
     const Case cases[] = {
-        {160, 60, 40, 0, 80, 60},   // wide: bars left and right
-        {64, 100, 0, 26, 64, 48},   // tall: bars above and below
+        {160, 60, 40, 0, 80, 60},  // wide: bars left and right
+        {64, 100, 0, 26, 64, 48},  // tall: bars above and below
     };
     const uint32_t quadrants[4] = {kRed, kGreen, kBlue, kWhite};  // TL, TR, BL, BR
     for (const Case& c : cases) {
@@ -617,16 +680,19 @@ TEST(DeviceLetterboxTest, PresentKeepsTheAspectWithBlackBars)
         ASSERT_EQ(image.width, c.windowWidth);
         ASSERT_EQ(image.height, c.windowHeight);
         // Scaled pixels blend near the quadrant borders; away from them colours are exact.
-        ExpectImage(image, [&](int x, int y) {
-            if (x < c.x || y < c.y || x >= c.x + c.width || y >= c.y + c.height) {
-                return kBlack;
-            }
-            double u = (x + 0.5 - c.x) / c.width, v = (y + 0.5 - c.y) / c.height;
-            if (std::abs(u - 0.5) < 0.05 || std::abs(v - 0.5) < 0.05) {
-                return image.At(x, y);
-            }
-            return quadrants[(v < 0.5 ? 0 : 2) + (u < 0.5 ? 0 : 1)];
-        }, 0, std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
+        ExpectImage(
+            image,
+            [&](int x, int y) {
+                if (x < c.x || y < c.y || x >= c.x + c.width || y >= c.y + c.height) {
+                    return kBlack;
+                }
+                double u = (x + 0.5 - c.x) / c.width, v = (y + 0.5 - c.y) / c.height;
+                if (std::abs(u - 0.5) < 0.05 || std::abs(v - 0.5) < 0.05) {
+                    return image.At(x, y);
+                }
+                return quadrants[(v < 0.5 ? 0 : 2) + (u < 0.5 ? 0 : 1)];
+            },
+            0, std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
 
         int bx = 0, by = 0;
         device->WindowToBackBuffer(c.x, c.y, bx, by);

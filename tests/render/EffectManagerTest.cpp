@@ -10,9 +10,9 @@
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
 #include "math/Matrix.h"
-#include "media/effect/CEffectManager.h"
 #include "media/archive/MediaFiles.h"
 #include "media/archive/RarWriter.h"
+#include "media/effect/CEffectManager.h"
 
 namespace {
 
@@ -51,9 +51,10 @@ protected:
         g_VideoDevice.SetWorld(Matrix::Identity());
         g_VideoDevice.SetView(Matrix::Identity());
         g_VideoDevice.SetProjection(Matrix::Identity());
-        XyzColourVertex quad[4] = {
-            {-1, -1, 0.5f, colour, 0, 1}, {-1, 1, 0.5f, colour, 0, 0}, {1, -1, 0.5f, colour, 1, 1},
-            {1, 1, 0.5f, colour, 1, 0}};
+        XyzColourVertex quad[4] = {{-1, -1, 0.5f, colour, 0, 1},
+                                   {-1, 1, 0.5f, colour, 0, 0},
+                                   {1, -1, 0.5f, colour, 1, 1},
+                                   {1, 1, 0.5f, colour, 1, 0}};
         if (backFacing) {
             std::swap(quad[1], quad[2]);
         }
@@ -445,8 +446,10 @@ technique T { pass { ZEnable = false; CullMode = None; PixelShader = Red; } }
     Device().SetFVF(kXyzColourFvf);
     effects.Begin(e, "T");
     while (effects.NextPass(e)) {
-        XyzColourVertex quad[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
-                                   {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}};
+        XyzColourVertex quad[4] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                                   {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},
+                                   {1, -1, 0.5f, 0xFFFFFFFF, 1, 1},
+                                   {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}};
         ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);
         effects.EndPass(e);
     }

@@ -16,8 +16,8 @@ using namespace resourcetest;
 
 namespace {
 
-const char* const kMeshEffects[] = {"Single",  "Addblend", "LightMap", "DualAlpha",  "EnvMap",      "EnvMapLM",
-                                    "Phong",   "PhongLM",  "Phong_NM", "PhongLM_NM", "Phong_NM_A07", "PhongLM_S512"};
+const char* const kMeshEffects[] = {"Single", "Addblend", "LightMap", "DualAlpha",  "EnvMap",       "EnvMapLM",
+                                    "Phong",  "PhongLM",  "Phong_NM", "PhongLM_NM", "Phong_NM_A07", "PhongLM_S512"};
 
 class MeshEffectTest : public ResourceTest {
 protected:
@@ -54,7 +54,8 @@ protected:
             char name[32];
             std::snprintf(name, sizeof name, "%08X.png", picture);
             WriteFile("Data/Meshes/Square/readme.txt", std::string("test pictures"));
-            EXPECT_TRUE(WritePicture(Folder() + "/Data/Meshes/Square/" + name, 4, 4, std::vector<uint32_t>(16, picture)));
+            EXPECT_TRUE(
+                WritePicture(Folder() + "/Data/Meshes/Square/" + name, 4, 4, std::vector<uint32_t>(16, picture)));
             file.materials.push_back({1, 1, {name}});
         }
         TEmdFileObject object;
@@ -155,7 +156,10 @@ TEST_F(MeshEffectTest, SkinnedVertexBlendsWhileWeightsArePositive)
 // A skeleton that does not move, and objects whose vertices sit where a table puts them.
 class FramePose : public IMeshAnimation {
 public:
-    FramePose(std::string object, std::vector<Vec3> positions) : object_(std::move(object)), positions_(std::move(positions)) {}
+    FramePose(std::string object, std::vector<Vec3> positions)
+        : object_(std::move(object)), positions_(std::move(positions))
+    {
+    }
     void AttachBones(const TEMDMesh&) override {}
     void AdjustTechnique(std::string&) override {}
     void ComputePose() override {}

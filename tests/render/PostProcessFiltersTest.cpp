@@ -11,10 +11,10 @@
 #include "DeviceTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
 #include "media/effect/CPostProcessFilters.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 
 namespace {
 
@@ -144,7 +144,8 @@ TEST_F(PostProcessFiltersTest, SingleStageChainDrawsOnceOntoTheFrameFromItsInput
     FillFrame(0xFF204060);
     filters.Apply();
     // The frame's own colour added once: the chain read its copy of the frame.
-    rendertest::ExpectImage(ReadBackBuffer(), [](int, int) { return 0xFF4080C0u; }, 1);
+    rendertest::ExpectImage(
+        ReadBackBuffer(), [](int, int) { return 0xFF4080C0u; }, 1);
     EXPECT_EQ(g_TextureManager.RenderTargetDepth(), 0);
 }
 
@@ -236,7 +237,8 @@ TEST_F(PostProcessFiltersTest, StagesPassTheirResultsThroughTheReducedTargets)
     Chain("Probe", {"DownFilter", "Copy", "Copy", "Add"});
     FillFrame(0xFF203040);
     filters.Apply();
-    rendertest::ExpectImage(ReadBackBuffer(), [](int, int) { return 0xFF406080u; }, 1);
+    rendertest::ExpectImage(
+        ReadBackBuffer(), [](int, int) { return 0xFF406080u; }, 1);
     rendertest::ExpectPixel(ReadSurface(g_TextureManager.Surface(filters.SmallB(), 0)), 100, 60, 0xFF203040, 1,
                             "the second copy went to smallB");
 }
@@ -257,7 +259,8 @@ TEST_F(PostProcessFiltersTest, ChainThatCannotRunLeavesTheFrameAsDrawn)
     EXPECT_EQ(w, 300);
     EXPECT_EQ(g_TextureManager.RenderTargetDepth(), 0);
     g_VideoDevice.SetViewport(0, 0, kFrameWidth, kFrameHeight);
-    rendertest::ExpectImage(ReadBackBuffer(), [](int, int) { return 0xFF204060u; }, 0);
+    rendertest::ExpectImage(
+        ReadBackBuffer(), [](int, int) { return 0xFF204060u; }, 0);
     std::string log = LogText();
     size_t first = log.find("Post-process chain Probe not run: its last stage DownFilter draws nothing onto the frame");
     EXPECT_NE(first, std::string::npos) << log;
@@ -332,8 +335,7 @@ TEST_F(PostProcessFiltersTest, GlowSpreadsAroundBrightAreasButNotFar)
         v[i].rhw = 1.0f;
     }
     g_BufferManager.UnlockVertices(quad);
-    g_BufferManager.WriteQuad(quad, 368.0f / 800, 268.0f / 600, 64.0f / 800, 64.0f / 600, 0xFFFFFFFF, 0, 0, 1, 1,
-                              0.5f);
+    g_BufferManager.WriteQuad(quad, 368.0f / 800, 268.0f / 600, 64.0f / 800, 64.0f / 600, 0xFFFFFFFF, 0, 0, 1, 1, 0.5f);
     g_BufferManager.BindVertices(0, quad);
     g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 0);
     g_VideoDevice.DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
@@ -359,7 +361,8 @@ TEST_F(PostProcessFiltersTest, GlowChainWithoutAnyEffectFileLeavesTheFrame)
     DefineGlow(filters, 0.08f, 0.4f, 0.25f);
     FillFrame(0xFF808080);
     filters.Apply();
-    rendertest::ExpectImage(ReadBackBuffer(), [](int, int) { return 0xFF808080u; }, 0);
+    rendertest::ExpectImage(
+        ReadBackBuffer(), [](int, int) { return 0xFF808080u; }, 0);
 }
 
 }  // namespace

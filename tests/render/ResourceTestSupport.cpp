@@ -9,8 +9,8 @@
 #include "FakeAdapterSource.h"
 #include "app/CLog.h"
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -10,12 +10,12 @@
 #include "DeviceTestSupport.h"
 #include "ResourceTestSupport.h"
 #include "app/CVideoDevice.h"
+#include "media/archive/MediaFiles.h"
+#include "media/archive/RarWriter.h"
 #include "media/image/CTextureCodec.h"
 #include "media/image/CTextureManager.h"
 #include "media/image/DdsFile.h"
 #include "media/image/ImageDecoder.h"
-#include "media/archive/MediaFiles.h"
-#include "media/archive/RarWriter.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ void ExpectSameImage(const gpu::Image& actual, const std::vector<uint32_t>& expe
 {
     ASSERT_EQ(actual.pixels.size(), expected.size()) << label;
     rendertest::ExpectImage(
-        actual, [&](int x, int y) { return expected[size_t(y) * size_t(actual.width) + size_t(x)]; }, tolerance,
-        label);
+        actual, [&](int x, int y) { return expected[size_t(y) * size_t(actual.width) + size_t(x)]; }, tolerance, label);
 }
 
 // ---- decoding -------------------------------------------------------------------------------
@@ -184,8 +183,8 @@ TEST_F(TextureManagerTest, FormatFollowsTheLastLetterOfTheName)
         D3DFORMAT format;
     };
     const Case cases[] = {
-        {"photo.jpg", true, D3DFMT_DXT5},  {"photo.JPG", true, D3DFMT_DXT5},  {"line.png", true, D3DFMT_DXT5},
-        {"alpha.tga", true, D3DFMT_A8R8G8B8}, {"ALPHA.TGA", true, D3DFMT_A8R8G8B8}, {"plain.dds", true, D3DFMT_R5G6B5},
+        {"photo.jpg", true, D3DFMT_DXT5},      {"photo.JPG", true, D3DFMT_DXT5},     {"line.png", true, D3DFMT_DXT5},
+        {"alpha.tga", true, D3DFMT_A8R8G8B8},  {"ALPHA.TGA", true, D3DFMT_A8R8G8B8}, {"plain.dds", true, D3DFMT_R5G6B5},
         {"photo.jpg", false, D3DFMT_X8R8G8B8}, {"line.png", false, D3DFMT_A8R8G8B8},
     };
     for (const Case& c : cases) {
@@ -355,7 +354,9 @@ TEST_F(TextureManagerTest, AnimatedListShowsEachFrameForItsDurationAndWraps)
         uint32_t colour;
     };
     const Step steps[] = {
-        {0.0f, 0, 0xFFFF0000}, {0.05f, 0, 0xFFFF0000}, {0.1f, 1, 0xFF00FF00},
+        {0.0f, 0, 0xFFFF0000},
+        {0.05f, 0, 0xFFFF0000},
+        {0.1f, 1, 0xFF00FF00},
         // clock 0.25 lies in the third frame's window [0.2, 0.4)
         {0.1f, 2, 0xFF0000FF},
         // clock 0.45 passes the 0.4 s cycle and starts over at 0.05
@@ -433,11 +434,14 @@ TEST_F(TextureManagerTest, DynamicTextureLocksCopiesAndStretches)
         }
     }
     textures.Unlock(dynamic.index, 0);
-    ExpectSameImage(Level(dynamic.index), [] {
-        std::vector<uint32_t> p(16, 0xFF00FF00);
-        std::fill(p.begin() + 8, p.end(), 0xFF0000FF);
-        return p;
-    }(), 0, "locked contents");
+    ExpectSameImage(
+        Level(dynamic.index),
+        [] {
+            std::vector<uint32_t> p(16, 0xFF00FF00);
+            std::fill(p.begin() + 8, p.end(), 0xFF0000FF);
+            return p;
+        }(),
+        0, "locked contents");
 
     // Only 2D textures and render targets lock; a stretch copy doubles the picture.
     TTextureHandle cube = textures.Create(4, 4, kKindCubeTexture, D3DFMT_A8R8G8B8, false);
@@ -575,8 +579,8 @@ TEST_F(TextureManagerTest, ArchiveModeReadsImagesAndListsFromTheArchive)
     std::vector<uint8_t> tga = resourcetest::ReadBytes("pack/green.tga");
     std::string list = "green.tga 1.0\r\n";
     ASSERT_TRUE(writer.AddFile("Data\\Textures\\green.tga", tga.data(), tga.size(), 0));
-    ASSERT_TRUE(writer.AddFile("Data\\Textures\\loop.ifl", reinterpret_cast<const uint8_t*>(list.data()),
-                               list.size(), 0));
+    ASSERT_TRUE(
+        writer.AddFile("Data\\Textures\\loop.ifl", reinterpret_cast<const uint8_t*>(list.data()), list.size(), 0));
     WriteFile("Data.rar", archive);
     SetArchiveResourceFile(Folder() + "/Data.rar");
     textures.SetUseArchive(true);

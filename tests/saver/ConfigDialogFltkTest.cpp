@@ -71,11 +71,12 @@ std::string ClickCommand(int x, int y)
 // dialog's window) and waits for the child, which expects Show() to return `expectedResult`.
 int RunDialogScript(const std::string& actions, int expectedResult)
 {
-    std::string script = "set -e; \"$SELF\" --gtest_also_run_disabled_tests --gtest_filter=SaverDialogFltkChild.DISABLED_Show "
-                         ">\"$LOG\" 2>&1 & child=$!; "
-                         "win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Morvel Scenic Settings' | head -n 1); "
-                         "sleep 0.5; " +
-                         actions + "wait $child";
+    std::string script =
+        "set -e; \"$SELF\" --gtest_also_run_disabled_tests --gtest_filter=SaverDialogFltkChild.DISABLED_Show "
+        ">\"$LOG\" 2>&1 & child=$!; "
+        "win=$(timeout 60 xdotool search --sync --onlyvisible --name 'Morvel Scenic Settings' | head -n 1); "
+        "sleep 0.5; " +
+        actions + "wait $child";
     setenv("SELF", "/proc/self/exe", 1);
     char self[4096] = {};
     ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -92,8 +93,8 @@ int RunDialogScript(const std::string& actions, int expectedResult)
     const std::string scriptFile = base + ".sh";
     std::ofstream(scriptFile) << script << "\n";
     // A server number of its own to start from: parallel runs would race for the same free one.
-    const std::string command = "timeout 120 xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1024x768x24' sh '" +
-                                scriptFile + "'";
+    const std::string command =
+        "timeout 120 xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 1024x768x24' sh '" + scriptFile + "'";
     int status = std::system(command.c_str());
     if (status != 0) {
         std::ifstream file(log);
@@ -119,9 +120,9 @@ int RunDialog(bool pressOk)
     auto style = centre(kStyle24h, 8);
     // After opening, the bottom row sits at y = 340: OK at x = 321, Cancel at x = 417.
     const int buttonX = pressOk ? 321 + 30 : 417 + 30;
-    return RunDialogScript(ClickCommand(fps.first, fps.second) + ClickCommand(style.first, style.second) +
-                               ClickCommand(buttonX, 340 + 10),
-                           pressOk ? 1 : 2);
+    return RunDialogScript(
+        ClickCommand(fps.first, fps.second) + ClickCommand(style.first, style.second) + ClickCommand(buttonX, 340 + 10),
+        pressOk ? 1 : 2);
 }
 
 // The 32-bit pixels of a window dump in X's own format (xwd), 0xRRGGBB, row by row.

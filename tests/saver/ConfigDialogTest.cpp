@@ -26,12 +26,14 @@ class SaverConfigDialog : public testing::Test {
 protected:
     SaverConfigDialog()
     {
-        config.ApplyTextFile("[DIALOG]\nOptionsCaption=Scenic Options\nBits=bits\nAANone=None\nAASamples=samples\n"
-                             "Gamma=Brightness:\nAboutCaption=About\nAboutCredits=A%B\nAboutButton=Close\n"
-                             "ShowFPS=Show frame rate\n");
-        config.ApplySettingsFile("[settings]\nShowFPS=false\nExitOnMouseMove=true\nMusic=true\nSFX=true\n"
-                                 "Width=800\nHeight=600\nUseDktpSet=false\nGammControl=120\n"
-                                 "Reg_Path=Software\\Morvel\\Scenic\nmain_web_site_url=https://example.org/more\n");
+        config.ApplyTextFile(
+            "[DIALOG]\nOptionsCaption=Scenic Options\nBits=bits\nAANone=None\nAASamples=samples\n"
+            "Gamma=Brightness:\nAboutCaption=About\nAboutCredits=A%B\nAboutButton=Close\n"
+            "ShowFPS=Show frame rate\n");
+        config.ApplySettingsFile(
+            "[settings]\nShowFPS=false\nExitOnMouseMove=true\nMusic=true\nSFX=true\n"
+            "Width=800\nHeight=600\nUseDktpSet=false\nGammControl=120\n"
+            "Reg_Path=Software\\Morvel\\Scenic\nmain_web_site_url=https://example.org/more\n");
         config.current = config.defaults;
     }
 
@@ -192,9 +194,9 @@ TEST_F(SaverConfigDialog, TrackbarNotificationsDecideWhatChanges)
         bool volumeFollows;
         bool gammaFollows;
     } cases[] = {
-        {Notify::TrackLineUp, false, false},        {Notify::TrackLineDown, false, false},
-        {Notify::TrackPageUp, true, true},          {Notify::TrackPageDown, true, true},
-        {Notify::TrackThumbTrack, true, true},      {Notify::TrackThumbPosition, false, true},
+        {Notify::TrackLineUp, false, false},   {Notify::TrackLineDown, false, false},
+        {Notify::TrackPageUp, true, true},     {Notify::TrackPageDown, true, true},
+        {Notify::TrackThumbTrack, true, true}, {Notify::TrackThumbPosition, false, true},
         {Notify::TrackEndTrack, false, true},
     };
     for (const Case& c : cases) {
@@ -212,7 +214,8 @@ TEST_F(SaverConfigDialog, TrackbarNotificationsDecideWhatChanges)
 TEST_F(SaverConfigDialog, RestoreDefaultsResetsControlsButKeepsTheLayout)
 {
     std::filesystem::create_directories(home.Path() + "/morvel-scenic");
-    std::ofstream(home.StorePath()) << "[Software\\Morvel\\Scenic]\nShowFPS=2\nGmCntrl=30\nEnableMusic=1\nEnableSFX=1\n";
+    std::ofstream(home.StorePath())
+        << "[Software\\Morvel\\Scenic]\nShowFPS=2\nGmCntrl=30\nEnableMusic=1\nEnableSFX=1\n";
     Run([](ScriptedDialog& d) {
         EXPECT_FALSE(d.Enabled(kVolume));
         d.Click(kRestoreDefaults);

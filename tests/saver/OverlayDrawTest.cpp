@@ -18,8 +18,8 @@
 #include "app/CLog.h"
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 #include "platform/UiServices.h"
 #include "platform/Window.h"
 #include "platform/gpu/Device.h"
@@ -182,8 +182,8 @@ struct ClockCase {
     const char* name;
     int hours, minutes, seconds;
     bool clock24h;
-    float left;                     // where slot 0 starts
-    std::vector<int> slots;         // the glyph expected in each slot, kEmpty for none
+    float left;              // where slot 0 starts
+    std::vector<int> slots;  // the glyph expected in each slot, kEmpty for none
 };
 
 void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
@@ -204,8 +204,8 @@ TEST_P(OverlayClockDrawTest, EachSlotShowsItsGlyph)
         const float x = c.left + float(slot) * layout.glyphWidth;
         const uint32_t expected = c.slots[slot] == kEmpty ? kBlack : kGlyphColours[c.slots[slot]];
         const uint32_t actual = ColourAt(image, x, layout.clockTop, layout.glyphWidth, layout.glyphHeight);
-        EXPECT_TRUE(SameColour(actual, expected)) << "slot " << slot << ": " << Hex(actual) << " instead of "
-                                                  << Hex(expected);
+        EXPECT_TRUE(SameColour(actual, expected))
+            << "slot " << slot << ": " << Hex(actual) << " instead of " << Hex(expected);
     }
     // Nothing before the first slot, after the last one, or anywhere above the clock's row.
     const float right = c.left + float(c.slots.size()) * layout.glyphWidth;
@@ -220,13 +220,28 @@ constexpr float kTwelveHourLeft = 0.7f - 2 * 0.037f;
 INSTANTIATE_TEST_SUITE_P(
     Clocks, OverlayClockDrawTest,
     testing::Values(
-        ClockCase{"TwentyFourHoursBeforeMidnight", 23, 59, 59, true, 0.7f,
-                  {2, 3, kGlyphColon, 5, 9, kGlyphColon, 5, 9}},
-        ClockCase{"TwelveHoursAfterMidnight", 0, 5, 9, false, kTwelveHourLeft,
+        ClockCase{
+            "TwentyFourHoursBeforeMidnight", 23, 59, 59, true, 0.7f, {2, 3, kGlyphColon, 5, 9, kGlyphColon, 5, 9}},
+        ClockCase{"TwelveHoursAfterMidnight",
+                  0,
+                  5,
+                  9,
+                  false,
+                  kTwelveHourLeft,
                   {1, 2, kGlyphColon, 0, 5, kGlyphColon, 0, 9, kGlyphA, kGlyphM}},
-        ClockCase{"TwelveHoursMorningEmptyFirstSlot", 9, 30, 0, false, kTwelveHourLeft,
+        ClockCase{"TwelveHoursMorningEmptyFirstSlot",
+                  9,
+                  30,
+                  0,
+                  false,
+                  kTwelveHourLeft,
                   {kEmpty, 9, kGlyphColon, 3, 0, kGlyphColon, 0, 0, kGlyphA, kGlyphM}},
-        ClockCase{"TwelveHoursAfternoon", 13, 7, 0, false, kTwelveHourLeft,
+        ClockCase{"TwelveHoursAfternoon",
+                  13,
+                  7,
+                  0,
+                  false,
+                  kTwelveHourLeft,
                   {kEmpty, 1, kGlyphColon, 0, 7, kGlyphColon, 0, 0, kGlyphP, kGlyphM}}),
     [](const testing::TestParamInfo<ClockCase>& clock) { return std::string(clock.param.name); });
 
@@ -276,20 +291,20 @@ TEST_F(OverlayDrawTest, LoadingScreenFillsBothBuffersWithTheLoaderFramedByItsCor
     gpu::Image backBuffer, window;
     ASSERT_TRUE(g_VideoDevice.Device()->ReadBackBuffer(backBuffer));
     ASSERT_TRUE(g_VideoDevice.Device()->ReadWindow(window));
-    const uint32_t halfWhiteOverLoader = 0xFF000000 | (((0x20 + 0xFF) / 2) << 16) | (((0x60 + 0xFF) / 2) << 8) |
-                                         ((0xC0 + 0xFF) / 2);
+    const uint32_t halfWhiteOverLoader =
+        0xFF000000 | (((0x20 + 0xFF) / 2) << 16) | (((0x60 + 0xFF) / 2) << 8) | ((0xC0 + 0xFF) / 2);
     struct Expected {
         float x, y;
         uint32_t colour;
     };
     const Expected expected[] = {
-        {0.5f, 0.5f, kLoader},               // between the corners
-        {0.125f, 0.1667f, 0xFFFF0000},       // top left
+        {0.5f, 0.5f, kLoader},          // between the corners
+        {0.125f, 0.1667f, 0xFFFF0000},  // top left
         {0.125f, 0.8333f, halfWhiteOverLoader},
-        {0.875f, 0.1667f, kLoader},          // top right lets the loader through
+        {0.875f, 0.1667f, kLoader},  // top right lets the loader through
         {0.875f, 0.8333f, 0xFF00FF00},
-        {0.3f, 0.1667f, kLoader},            // right of the top-left corner
-        {0.125f, 0.5f, kLoader},             // below it
+        {0.3f, 0.1667f, kLoader},  // right of the top-left corner
+        {0.125f, 0.5f, kLoader},   // below it
     };
     for (const gpu::Image* image : {&backBuffer, &window}) {
         for (const Expected& e : expected) {

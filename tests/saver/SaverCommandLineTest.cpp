@@ -92,12 +92,9 @@ TEST(SaverCommandLine, LinuxArguments)
 TEST(SaverCommandLine, HostingOptionsWithoutAUsableWindowAreErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"s", "--window-id"}, nullptr},
-        {{"s", "--window-id", "0"}, nullptr},
-        {{"s", "--window-id", "12x"}, nullptr},
-        {{"s", "--window-id", "0x"}, nullptr},
-        {{"s", "--window-id", "-5"}, nullptr},
-        {{"s", "--window-id", "0x1ffffffff"}, nullptr},
+        {{"s", "--window-id"}, nullptr},        {{"s", "--window-id", "0"}, nullptr},
+        {{"s", "--window-id", "12x"}, nullptr}, {{"s", "--window-id", "0x"}, nullptr},
+        {{"s", "--window-id", "-5"}, nullptr},  {{"s", "--window-id", "0x1ffffffff"}, nullptr},
         {{"s", "--root"}, "garbage"},
     };
     for (const auto& [argv, env] : cases) {

@@ -26,7 +26,8 @@ TEST(SaverSettingsFiles, MissingFilesKeepCompiledDefaultsKeyPathAndPlaceholderTe
         config.ReadSettingsFiles(FilesFrom({}));
         EXPECT_EQ(config.defaults, SaverSettings{});
         EXPECT_EQ(config.current, SaverSettings{});
-        EXPECT_EQ(config.KeyPath(), variant == SaverVariant::Orin ? "Software\\Quonda\\Test" : "Software\\Morvel\\Scenic");
+        EXPECT_EQ(config.KeyPath(),
+                  variant == SaverVariant::Orin ? "Software\\Quonda\\Test" : "Software\\Morvel\\Scenic");
         EXPECT_EQ(config.Texts().Get(DialogText::OptionsCaption), kPlaceholderText);
         EXPECT_EQ(config.Texts().Get(DialogText::AboutButton), kPlaceholderText);
     }
@@ -86,8 +87,8 @@ TEST(SaverSettingsFiles, NumbersThatCannotBeReadKeepTheCompiledValue)
         const char* text;
         int32_t width;
     } cases[] = {
-        {"Width=abc", 800},       {"Width=  640", 640},     {"Width=-5", -5},
-        {"Width=99999999999", INT32_MAX}, {"Width=012", 10},  {"Width=1024px", 1024},
+        {"Width=abc", 800}, {"Width=  640", 640},   {"Width=-5", -5}, {"Width=99999999999", INT32_MAX},
+        {"Width=012", 10},  {"Width=1024px", 1024},
     };
     for (const Case& c : cases) {
         CSaverConfig config;
@@ -110,9 +111,11 @@ TEST(SaverSettingsFiles, TextFileFillsSlotsAndBreaksCreditLines)
 {
     CSaverConfig config;
     std::string longText(400, 'x');
-    config.ReadSettingsFiles(FilesFrom({{kTextFileName, "[DIALOG]\nOptionsCaption=Scenic Options\n"
-                                                        "AboutCredits=Morvel Scenic%Version 1%%Thanks\n"
-                                                        "Bits=" + longText + "\n"}}));
+    config.ReadSettingsFiles(FilesFrom({{kTextFileName,
+                                         "[DIALOG]\nOptionsCaption=Scenic Options\n"
+                                         "AboutCredits=Morvel Scenic%Version 1%%Thanks\n"
+                                         "Bits=" +
+                                             longText + "\n"}}));
     const CDialogTexts& t = config.Texts();
     EXPECT_EQ(t.Get(DialogText::OptionsCaption), "Scenic Options");
     EXPECT_EQ(t.Get(DialogText::AboutCredits), "Morvel Scenic\nVersion 1\n\nThanks");
@@ -282,13 +285,14 @@ TEST(SaverRegistry, LayersApplyInOrder)
     std::filesystem::create_directories(home.Path() + "/morvel-scenic");
     std::ofstream(home.StorePath()) << "[Software\\Test\\Layers]\nWidth=1600\nShowFPS=1\n";
     CSaverConfig config;
-    config.ReadSettingsFiles(FilesFrom({{kSettingsFileName, "[settings]\nWidth=1024\nHeight=768\nShowFPS=true\n"
-                                                            "Reg_Path=Software\\Test\\Layers\n"}}));
+    config.ReadSettingsFiles(FilesFrom({{kSettingsFileName,
+                                         "[settings]\nWidth=1024\nHeight=768\nShowFPS=true\n"
+                                         "Reg_Path=Software\\Test\\Layers\n"}}));
     CRegistryStore store;
     ASSERT_TRUE(config.ReadRegistry(store));
-    EXPECT_EQ(config.current.width, 1600);   // registry over file
-    EXPECT_EQ(config.current.height, 768);   // file over compiled
-    EXPECT_FALSE(config.current.showFps);    // registry flag over file flag
+    EXPECT_EQ(config.current.width, 1600);  // registry over file
+    EXPECT_EQ(config.current.height, 768);  // file over compiled
+    EXPECT_FALSE(config.current.showFps);   // registry flag over file flag
     EXPECT_TRUE(config.defaults.showFps);
     config.RestoreDefaults();
     EXPECT_EQ(config.current, config.defaults);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -212,7 +211,6 @@ TEST_F(ScenicRenderSaverTest, PlaysThePackedSceneWithTheOverlaysOnTheToolsClock)
         pictures.push_back(std::move(picture));
     }
     EXPECT_NE(pictures[0].rgb, pictures[1].rgb);
-
 }
 
 TEST_F(ScenicRenderSaverTest, ProgramWithoutArchiveIsRefused)
@@ -254,10 +252,9 @@ TEST_F(ScenicRenderSaverTest, WidescreenPictureFillsTheScreenWithShapesKept)
         const std::string size = std::to_string(run.width) + "x" + std::to_string(run.height);
         const fs::path out = root_ / ("out" + size);
         std::string output;
-        const int status =
-            RunTool("--saver " + saver.string() + " --seconds 1 --every 1 --size " + size + " --stats --out " +
-                        out.string(),
-                    output);
+        const int status = RunTool(
+            "--saver " + saver.string() + " --seconds 1 --every 1 --size " + size + " --stats --out " + out.string(),
+            output);
         ASSERT_EQ(status, 0) << output;
         // The frames' cost, in the one line scene authors read: 30 frames of 1/30 s.
         int frames = 0;

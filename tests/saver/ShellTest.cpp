@@ -112,10 +112,10 @@ TEST(SaverMonitors, OnlyTheFirstShellStandsInForAnEmptyList)
 TEST(SaverShell, FullScreenCoversEachAttachedMonitorExactly)
 {
     TempConfigHome home;
-    auto shell = MakeShell<CSSWrapper>({"/s"}, home,
-                                       {Monitor("first", true, {0, 0, 640, 480}),
-                                        Monitor("unattached", false, {0, 0, 0, 0}),
-                                        Monitor("second", true, {640, 0, 1440, 600})});
+    auto shell =
+        MakeShell<CSSWrapper>({"/s"}, home,
+                              {Monitor("first", true, {0, 0, 640, 480}), Monitor("unattached", false, {0, 0, 0, 0}),
+                               Monitor("second", true, {640, 0, 1440, 600})});
     shell->CreateSaverWindow();
     ASSERT_TRUE(shell->MayRun());
     const std::vector<MonitorInfo>& monitors = shell->Monitors();

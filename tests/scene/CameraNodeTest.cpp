@@ -88,7 +88,7 @@ TEST(CameraProjectionTest, ViewFromTheSceneCamera)
     };
     const float h = std::sqrt(0.5f);
     const Case cases[] = {
-        {0.0f, 0.0f, {1, 0, 0}},  {90.0f, 0.0f, {0, 0, 1}},    {180.0f, 0.0f, {-1, 0, 0}},
+        {0.0f, 0.0f, {1, 0, 0}},    {90.0f, 0.0f, {0, 0, 1}}, {180.0f, 0.0f, {-1, 0, 0}},
         {270.0f, 0.0f, {0, 0, -1}}, {0.0f, 45.0f, {h, h, 0}}, {90.0f, -45.0f, {0, -h, h}},
     };
     for (const Case& c : cases) {
@@ -243,10 +243,8 @@ TEST_F(CameraNodeTest, CameraTrackPanel)
         float expected;
     };
     const PointCase pointCases[] = {
-        {"IDCT_ESP", "0", &TrackPoint::Speed, 0.01f},
-        {"IDCT_ESP", "3.5", &TrackPoint::Speed, 3.5f},
-        {"IDCT_ERSP", "0", &TrackPoint::RotSpeed, 0.01f},
-        {"IDCT_EFZ", "0", &TrackPoint::FreezeTime, 0.0f},
+        {"IDCT_ESP", "0", &TrackPoint::Speed, 0.01f},         {"IDCT_ESP", "3.5", &TrackPoint::Speed, 3.5f},
+        {"IDCT_ERSP", "0", &TrackPoint::RotSpeed, 0.01f},     {"IDCT_EFZ", "0", &TrackPoint::FreezeTime, 0.0f},
         {"IDCT_EFZ", "2.25", &TrackPoint::FreezeTime, 2.25f},
     };
     for (const PointCase& c : pointCases) {
@@ -332,8 +330,9 @@ TEST_F(CameraNodeTest, BothCameraTypesInTheSceneFile)
     EXPECT_EQ(TSceneFile::Write(g_Scene), text) << "written again, byte for byte";
 
     // A scene file with more points than a track holds keeps the first 150.
-    std::string many = "<?xml version=\"1.0\"?><Scene><SceneObjects><Node><Name val=\"Many\"/>"
-                       "<Type val=\"CameraTrack\"/><Properties>";
+    std::string many =
+        "<?xml version=\"1.0\"?><Scene><SceneObjects><Node><Name val=\"Many\"/>"
+        "<Type val=\"CameraTrack\"/><Properties>";
     for (int i = 0; i < 160; ++i) {
         many += "<Point><x val=\"" + std::to_string(i) + "\"/></Point>";
     }

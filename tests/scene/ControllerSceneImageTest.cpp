@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,8 +69,9 @@ std::string SceneText()
     auto camera = [](const char* name, const char* m11, const char* m13, const char* m31, const char* m33) {
         return std::string("<Node><Name val=\"") + name +
                "\"/><Type val=\"StaticCamera\"/><Properties><x val=\"0\"/><y val=\"0\"/><z val=\"-8\"/>"
-               "<Mat_Rotate><m11 val=\"" + m11 + "\"/><m13 val=\"" + m13 + "\"/><m31 val=\"" + m31 +
-               "\"/><m33 val=\"" + m33 + "\"/></Mat_Rotate><time val=\"2.5\"/><FOV val=\"60\"/></Properties></Node>";
+               "<Mat_Rotate><m11 val=\"" +
+               m11 + "\"/><m13 val=\"" + m13 + "\"/><m31 val=\"" + m31 + "\"/><m33 val=\"" + m33 +
+               "\"/></Mat_Rotate><time val=\"2.5\"/><FOV val=\"60\"/></Properties></Node>";
     };
     return std::string("<?xml version=\"1.0\"?><Scene><SceneObjects>") +
            "<Node><Name val=\"Square\"/><Type val=\"Model\"/><Properties><sx val=\"3\"/><FileName val=\"square.emd\"/>"
@@ -111,8 +111,8 @@ TEST(ControllerSceneImageTest, BothShotsAndTheBlendBetweenThem)
     std::string output;
     // Pictures every 0.25 s: 2.5 s of the first shot, the cut, a 2 s cross-fade into the second.
     const int status = RunTool("--scene " + (root / "Data/Scenes/Shots.xml").string() +
-                               " --seconds 5 --every 0.25 --size 160x120 --seed 3 --out " + (root / "out").string(),
-                           output);
+                                   " --seconds 5 --every 0.25 --size 160x120 --seed 3 --out " + (root / "out").string(),
+                               output);
     ASSERT_EQ(status, 0) << output;
     std::vector<double> centre;
     for (int i = 1; i <= 20; ++i) {
@@ -125,7 +125,7 @@ TEST(ControllerSceneImageTest, BothShotsAndTheBlendBetweenThem)
         centre.push_back(picture.Centre());
     }
     // Which shot came first depends on the seed; one of the two shows the square.
-    const double first = centre[3];   // 1.0 s
+    const double first = centre[3];    // 1.0 s
     const double second = centre[18];  // 4.75 s: the fade is over
     const double lit = std::max(first, second);
     const double dark = std::min(first, second);

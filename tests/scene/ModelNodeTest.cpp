@@ -45,15 +45,14 @@ protected:
         std::vector<uint8_t> esa = WriteEsa(1000, 100, bones);
         Write("Data/Meshes/walk.esa", std::string(esa.begin(), esa.end()));
         Write("Data/Meshes/figure.eap",
-              "<?xml version=\"1.0\"?><AnimGraph>" + Val("StartNode", "Walk") + Val("counter", "2") +
-                  "<AnimNode>" + Val("Name", "Walk") + Val("DefLink", "-1") + Val("StartFrame", "0") +
-                  Val("EndFrame", "10") + Val("AnimSequence", "0") + Val("Looped", "1") + Val("LogicNode", "0") +
-                  Val("RNDLinkMove", "0") + "<AnimLink>" + Val("command", "stand") + Val("AnimNode", "Stand") +
-                  Val("BlendTime", "0.000") + "</AnimLink></AnimNode><AnimNode>" + Val("Name", "Stand") +
-                  Val("DefLink", "-1") + Val("StartFrame", "0") + Val("EndFrame", "0") + Val("AnimSequence", "0") +
-                  Val("Looped", "1") + Val("LogicNode", "0") + Val("RNDLinkMove", "0") + "</AnimNode>" +
-                  "<AnimSequence>" + Val("Name", "walk.esa") + Val("Path", "\\Data\\Meshes\\") +
-                  "</AnimSequence></AnimGraph>");
+              "<?xml version=\"1.0\"?><AnimGraph>" + Val("StartNode", "Walk") + Val("counter", "2") + "<AnimNode>" +
+                  Val("Name", "Walk") + Val("DefLink", "-1") + Val("StartFrame", "0") + Val("EndFrame", "10") +
+                  Val("AnimSequence", "0") + Val("Looped", "1") + Val("LogicNode", "0") + Val("RNDLinkMove", "0") +
+                  "<AnimLink>" + Val("command", "stand") + Val("AnimNode", "Stand") + Val("BlendTime", "0.000") +
+                  "</AnimLink></AnimNode><AnimNode>" + Val("Name", "Stand") + Val("DefLink", "-1") +
+                  Val("StartFrame", "0") + Val("EndFrame", "0") + Val("AnimSequence", "0") + Val("Looped", "1") +
+                  Val("LogicNode", "0") + Val("RNDLinkMove", "0") + "</AnimNode>" + "<AnimSequence>" +
+                  Val("Name", "walk.esa") + Val("Path", "\\Data\\Meshes\\") + "</AnimSequence></AnimGraph>");
     }
 
     // Two units tall around the origin, two bones with identity binds, point "hand" on bone 1.
@@ -172,7 +171,7 @@ struct FadeCase {
     const char* command;
     std::vector<std::string> params;
     float alphaBefore;
-    float seconds;   // played after the command
+    float seconds;  // played after the command
     float alphaAfter;
 };
 
@@ -180,13 +179,13 @@ TEST_F(ModelNodeTest, AlphaFadesAtTheRateTheCommandSets)
 {
     const FadeCase cases[] = {
         {"vanish", {"2"}, 1.0f, 1.0f, 0.5f},
-        {"vanish", {"2"}, 1.0f, 3.0f, 0.0f},       // stops at the target
-        {"VANISH", {"4"}, 1.0f, 1.0f, 0.75f},      // names ignore letter case
-        {"appear", {"0.5"}, 0.5f, 0.25f, 0.75f},   // 0.5 to go in 0.5 s
-        {"appear", {"0"}, 0.0f, 0.5f, 0.5f},       // no duration: one unit per second
-        {"appear", {}, 0.2f, 1.0f, 0.2f},          // needs its duration
+        {"vanish", {"2"}, 1.0f, 3.0f, 0.0f},      // stops at the target
+        {"VANISH", {"4"}, 1.0f, 1.0f, 0.75f},     // names ignore letter case
+        {"appear", {"0.5"}, 0.5f, 0.25f, 0.75f},  // 0.5 to go in 0.5 s
+        {"appear", {"0"}, 0.0f, 0.5f, 0.5f},      // no duration: one unit per second
+        {"appear", {}, 0.2f, 1.0f, 0.2f},         // needs its duration
         {"setPower", {"0.6", "1"}, 0.2f, 0.5f, 0.4f},
-        {"setPower", {"0.6"}, 0.2f, 1.0f, 0.2f},   // needs both parameters
+        {"setPower", {"0.6"}, 0.2f, 1.0f, 0.2f},  // needs both parameters
         {"setPower", {"0.1", "-3"}, 0.9f, 0.5f, 0.4f},
     };
     LoadScene(ModelElement("Hero", Val("FileName", "figure.emd")));
@@ -298,11 +297,10 @@ TEST_F(ModelNodeTest, GraphEventsSendCommandsWhilePlaying)
 TEST_F(ModelNodeTest, AttachedNodeFollowsTheAnimatedBone)
 {
     const std::string attach = "<GFX>" + Val("Type", "Attach") + "<Properties>" + Val("AttachName", "Hero") +
-                               Val("LocatorIndex", "0") +
-                               "<Offset>" + Val("m11", "1") + Val("m12", "0") + Val("m13", "0") + Val("m21", "0") +
-                               Val("m22", "1") + Val("m23", "0") + Val("m31", "0") + Val("m32", "0") +
-                               Val("m33", "1") + Val("m41", "0") + Val("m42", "0") + Val("m43", "0") + "</Offset>" +
-                               Val("AttachSize", "0") + "</Properties></GFX>";
+                               Val("LocatorIndex", "0") + "<Offset>" + Val("m11", "1") + Val("m12", "0") +
+                               Val("m13", "0") + Val("m21", "0") + Val("m22", "1") + Val("m23", "0") + Val("m31", "0") +
+                               Val("m32", "0") + Val("m33", "1") + Val("m41", "0") + Val("m42", "0") + Val("m43", "0") +
+                               "</Offset>" + Val("AttachSize", "0") + "</Properties></GFX>";
     LoadScene(ModelElement("Hero", Val("FileName", "figure.emd") + Val("AnimGraphName", "figure.eap")) +
               ModelElement("Lamp", Val("FileName", "figure.emd"), attach));
     TNode_Model* hero = Model("Hero");
@@ -346,10 +344,9 @@ TEST_F(ModelNodeTest, AttachSizeScalesWithTheTargetAndKeepsTheOffsetProportional
 {
     const std::string attach = "<GFX>" + Val("Type", "Attach") + "<Properties>" + Val("AttachName", "Hero") +
                                Val("LocatorIndex", "-1") + "<Offset>" + Val("m11", "1") + Val("m12", "0") +
-                               Val("m13", "0") + Val("m21", "0") + Val("m22", "1") + Val("m23", "0") +
-                               Val("m31", "0") + Val("m32", "0") + Val("m33", "1") + Val("m41", "3") +
-                               Val("m42", "0") + Val("m43", "0") + "</Offset>" + Val("AttachSize", "1") +
-                               "</Properties></GFX>";
+                               Val("m13", "0") + Val("m21", "0") + Val("m22", "1") + Val("m23", "0") + Val("m31", "0") +
+                               Val("m32", "0") + Val("m33", "1") + Val("m41", "3") + Val("m42", "0") + Val("m43", "0") +
+                               "</Offset>" + Val("AttachSize", "1") + "</Properties></GFX>";
     LoadScene(ModelElement("Hero", Val("FileName", "figure.emd")) +
               ModelElement("Lamp", Val("FileName", "figure.emd"), attach));
     TNode_Model* hero = Model("Hero");

@@ -56,10 +56,9 @@ TEST(NodeModel, BaseCommandsIgnoreCaseAndUnknownOnesChangeNothing)
     };
     // Each starts from hidden and active, so that every command has something to change.
     const Case cases[] = {
-        {"Show", true, true},       {"sHoW", true, true},         {"SHOW", true, true},
-        {"Hide", false, true},      {"Activate", false, true},    {"deactivate", false, false},
-        {"DEACTIVATE", false, false}, {"Shows", false, true},     {"", false, true},
-        {"appear", false, true},
+        {"Show", true, true},      {"sHoW", true, true},         {"SHOW", true, true},         {"Hide", false, true},
+        {"Activate", false, true}, {"deactivate", false, false}, {"DEACTIVATE", false, false}, {"Shows", false, true},
+        {"", false, true},         {"appear", false, true},
     };
     for (const Case& c : cases) {
         TNode node;
@@ -78,11 +77,11 @@ TEST(NodeModel, ScaleIsUniformAndClamped)
         float expected;
     };
     const Case cases[] = {
-        {1.0f, 0.5f, 0.0f, 0.0f, 1.5f},    // a wins
-        {1.0f, 0.0f, -0.25f, 9.0f, 0.75f}, // b when a is 0
-        {1.0f, 0.0f, 0.0f, 2.0f, 3.0f},    // c when a and b are 0
-        {1.0f, 0.7f, 3.0f, 3.0f, 1.7f},    // only the first non-zero counts
-        {1.0f, -5.0f, 0.0f, 0.0f, 0.01f},  // clamped
+        {1.0f, 0.5f, 0.0f, 0.0f, 1.5f},     // a wins
+        {1.0f, 0.0f, -0.25f, 9.0f, 0.75f},  // b when a is 0
+        {1.0f, 0.0f, 0.0f, 2.0f, 3.0f},     // c when a and b are 0
+        {1.0f, 0.7f, 3.0f, 3.0f, 1.7f},     // only the first non-zero counts
+        {1.0f, -5.0f, 0.0f, 0.0f, 0.01f},   // clamped
         {0.5f, -0.495f, 0.0f, 0.0f, 0.01f},
     };
     for (const Case& c : cases) {
@@ -131,8 +130,8 @@ TEST(NodeModel, RotateAppendsXThenYThenZInDegrees)
     node.transformDirty = 0;
     node.Rotate(90.0f, 45.0f, -30.0f);
     const float k = kDegreesToRadians;
-    Matrix expected = MatrixRotationY(0.3f) * MatrixRotationX(90.0f * k) * MatrixRotationY(45.0f * k) *
-                      MatrixRotationZ(-30.0f * k);
+    Matrix expected =
+        MatrixRotationY(0.3f) * MatrixRotationX(90.0f * k) * MatrixRotationY(45.0f * k) * MatrixRotationZ(-30.0f * k);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
             EXPECT_NEAR(node.rotation.m[r][c], expected.m[r][c], 1e-6f);
@@ -265,9 +264,9 @@ TEST(NodeModel, ClearReleasesModifiersThenNodeControllersFirst)
     scene.Objects().push_back(object);
     scene.Controllers().push_back(controller);
     scene.Clear();
-    const std::vector<std::string> expected = {"release controller", "delete controller", "release m1", "delete m1",
-                                               "release m2",         "delete m2",         "release object",
-                                               "delete object"};
+    const std::vector<std::string> expected = {"release controller", "delete controller", "release m1",
+                                               "delete m1",          "release m2",        "delete m2",
+                                               "release object",     "delete object"};
     EXPECT_EQ(Trail(), expected);
     EXPECT_TRUE(scene.Objects().empty());
     EXPECT_TRUE(scene.Controllers().empty());

@@ -260,13 +260,14 @@ TEST_F(SceneFileTest, WriterFormsPutClosingTagsAtTheStartOfALine)
     for (int i = 0; i < 12; ++i) {
         matrix += std::string(10, ' ') + "<" + names[i] + " val=\"" + values[i] + ".000000\">\n</" + names[i] + ">\n";
     }
-    EXPECT_EQ(writer.Text(), "      <Node>\n"
-                             "        <Name val=\"StaticCamera_1\">\n</Name>\n"
-                             "        <B val=\"0\">\n</B>\n"
-                             "        <I val=\"-42\">\n</I>\n"
-                             "        <F val=\"0.333333\">\n</F>\n"
-                             "        <Mat_Rotate>\n" +
-                                 matrix + "        </Mat_Rotate>\n      </Node>\n");
+    EXPECT_EQ(writer.Text(),
+              "      <Node>\n"
+              "        <Name val=\"StaticCamera_1\">\n</Name>\n"
+              "        <B val=\"0\">\n</B>\n"
+              "        <I val=\"-42\">\n</I>\n"
+              "        <F val=\"0.333333\">\n</F>\n"
+              "        <Mat_Rotate>\n" +
+                  matrix + "        </Mat_Rotate>\n      </Node>\n");
 }
 
 TEST_F(SceneFileTest, EditorFileLoadsIntoTheRightNodesAndFields)
@@ -448,8 +449,7 @@ TEST_F(SceneFileTest, BrokenInputGivesClearProblemsAndNoCrash)
         {"no type", head + "<Node><Name val=\"N\"/></Node>" + tail, D3D_OK, 0, "node without a \"Type\""},
         {"no properties", head + "<Node><Name val=\"N\"/><TreePath val=\"\"/><Type val=\"Triger\"/></Node>" + tail,
          D3D_OK, 1, "missing element \"Properties\""},
-        {"text for a number", head + node("Model", "<x val=\"left\"/>") + tail, D3D_OK, 1,
-         "not a number in \"x\""},
+        {"text for a number", head + node("Model", "<x val=\"left\"/>") + tail, D3D_OK, 1, "not a number in \"x\""},
         {"not finite", head + node("Model", "<y val=\"nan\"/><z val=\"1e99\"/>") + tail, D3D_OK, 1,
          "not a number in \"y\""},
         {"no val", head + node("Model", "<x/>") + tail, D3D_OK, 1, "no val attribute on \"x\""},
@@ -457,8 +457,7 @@ TEST_F(SceneFileTest, BrokenInputGivesClearProblemsAndNoCrash)
          "not a whole number in \"ShowOnStartUp\""},
         {"absurd count", "<Scene><NumofNodes val=\"99999999999999\"/><SceneObjects/><SceneControllers/></Scene>",
          D3D_OK, 0, "not a whole number in \"NumofNodes\""},
-        {"missing lists", "<Scene><NumofNodes val=\"-7\"/></Scene>", D3D_OK, 0,
-         "missing element \"SceneObjects\""},
+        {"missing lists", "<Scene><NumofNodes val=\"-7\"/></Scene>", D3D_OK, 0, "missing element \"SceneObjects\""},
         {"controller among objects", head + node("SaverController", "") + tail, D3D_OK, 1,
          "listed under SceneObjects although its type belongs to SceneControllers"},
     };
@@ -486,8 +485,7 @@ TEST_F(SceneFileTest, LongTextsAreCutToTheirFields)
     const std::string longName(1000, 'n');
     const std::string longTarget(100, 't');
     const std::string longParam(40, 'p');
-    const std::string text = "<Scene><SceneObjects><Node><Name val=\"" + longName +
-                             "\"/><TreePath val=\"" + longName +
+    const std::string text = "<Scene><SceneObjects><Node><Name val=\"" + longName + "\"/><TreePath val=\"" + longName +
                              "\"/><Type val=\"Triger\"/><Properties><command><Node val=\"" + longTarget +
                              "\"/><command val=\"" + longTarget + "\"/><p1 val=\"" + longParam +
                              "\"/></command></Properties></Node></SceneObjects><sceneFolders><Folder><path val=\"" +

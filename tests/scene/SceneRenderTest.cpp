@@ -25,7 +25,8 @@ protected:
         options.visible = false;
         window = platform::Window::Create(options, nullptr);
         ASSERT_NE(window, nullptr);
-        std::vector<gpu::AdapterInfo> adapters{FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{800, 600}}))};
+        std::vector<gpu::AdapterInfo> adapters{
+            FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{800, 600}}))};
         g_VideoDevice.SetAdapterSource(std::make_unique<FakeAdapterSource>(adapters));
         ASSERT_EQ(g_VideoDevice.Initialize(), 0);
         g_VideoDevice.Settings().windowed = 1;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "SceneTestSupport.h"
-#include "nodes/logic/TNode_DualTriger.h"
 #include "app/CInput.h"
+#include "nodes/logic/TNode_DualTriger.h"
 #include "platform/InputSource.h"
 #include "platform/KeyCodes.h"
 #include "platform/UiServices.h"
@@ -97,8 +97,8 @@ TEST_F(SceneRuntimeTest, CommandsWithoutParametersCarryEmptyOnesAndObserversSeeE
         void OnCommandSent(const TNode* sender, const char* target, const char* command, const TCommandText* params,
                            TNode* const* receivers, int count) override
         {
-            std::string line = std::string(sender ? sender->GetName() : "-") + " " + target + " " + command + " " +
-                               params[4] + " ->";
+            std::string line =
+                std::string(sender ? sender->GetName() : "-") + " " + target + " " + command + " " + params[4] + " ->";
             for (int i = 0; i < count; ++i) {
                 line += std::string(" ") + receivers[i]->GetName();
             }
@@ -134,8 +134,7 @@ TEST_F(SceneRuntimeTest, GroupsKeepRenderOrderAndJoinOnce)
     }
     const TTypeGroup* group = local.GetGroup("Light");
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(std::vector<TNode*>(group->members.begin(), group->members.end()),
-              (std::vector<TNode*>{&b, &d, &a, &c}));
+    EXPECT_EQ(std::vector<TNode*>(group->members.begin(), group->members.end()), (std::vector<TNode*>{&b, &d, &a, &c}));
     local.LeaveGroup(&d, "Light");
     local.LeaveGroup(&d, "Light");
     local.LeaveGroup(&a, "Nope");
@@ -352,9 +351,8 @@ TEST_F(SceneRuntimeTest, EditorTakesEditingInputAndDrawsItsExtrasOnlyWhileEditin
     g_Scene.Render(true);
     g_Scene.Stop();
     g_Scene.Clear();
-    const std::vector<std::string> expected = {"editor mouse", "editor keys",     "draw Model",
-                                               "editor extras", "draw Model",     "draw Model",
-                                               "editor deselect", "editor cleared"};
+    const std::vector<std::string> expected = {"editor mouse", "editor keys", "draw Model",      "editor extras",
+                                               "draw Model",   "draw Model",  "editor deselect", "editor cleared"};
     EXPECT_EQ(Events(), expected);
     g_Scene.SetEditor(nullptr);
 }

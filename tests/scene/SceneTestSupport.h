@@ -30,9 +30,9 @@ inline std::vector<std::string>& Events()
 // Draw layer each stand-in type registers in (the engine's keys), -1 for none.
 inline int LayerOf(const std::string& type)
 {
-    static const std::map<std::string, int> layers = {{"Model", 1},        {"PointLight", 0}, {"BillBoards", 11},
-                                                      {"ParticaleEmmiter", 12}, {"SaverController", 23},
-                                                      {"Ocean", 0},        {"Terrain", 0}};
+    static const std::map<std::string, int> layers = {
+        {"Model", 1}, {"PointLight", 0}, {"BillBoards", 11}, {"ParticaleEmmiter", 12}, {"SaverController", 23},
+        {"Ocean", 0}, {"Terrain", 0}};
     auto it = layers.find(type);
     return it == layers.end() ? -1 : it->second;
 }
@@ -67,10 +67,7 @@ public:
 
 class RecorderGfx : public TNode_GFX {
 public:
-    static void Draw(TNode_GFX* modifier)
-    {
-        Events().push_back(std::string("gfx ") + modifier->owner->GetName());
-    }
+    static void Draw(TNode_GFX* modifier) { Events().push_back(std::string("gfx ") + modifier->owner->GetName()); }
     void AttachTo(TNode* node) override
     {
         owner = node;
@@ -88,7 +85,7 @@ public:
 // The real descriptors, the real trigger factories, and recorders for these stand-in types.
 inline const std::vector<std::string>& StandInNodeTypes()
 {
-    static const std::vector<std::string> types = {"Model",      "SaverController", "PointLight", "Ocean",
+    static const std::vector<std::string> types = {"Model",      "SaverController",  "PointLight", "Ocean",
                                                    "BillBoards", "ParticaleEmmiter", "Terrain",    "StaticCamera"};
     return types;
 }
@@ -105,9 +102,9 @@ inline std::unique_ptr<TTypeRegistry> MakeRegistry(bool withStandIns = true)
     PlugNodeFactories(*registry);
     if (withStandIns) {
         for (const std::string& type : StandInNodeTypes()) {
-            registry->FindNodeDesc(type.c_str())->SetFactory({[]() -> TNode* { return new RecorderNode(); },
-                                                               [](const TNode& from, TNode& to) { to.extra = from.extra; },
-                                                               nullptr});
+            registry->FindNodeDesc(type.c_str())
+                ->SetFactory({[]() -> TNode* { return new RecorderNode(); },
+                              [](const TNode& from, TNode& to) { to.extra = from.extra; }, nullptr});
         }
         for (const std::string& type : StandInGfxTypes()) {
             registry->FindGfxDesc(type.c_str())
@@ -120,10 +117,7 @@ inline std::unique_ptr<TTypeRegistry> MakeRegistry(bool withStandIns = true)
     return registry;
 }
 
-inline std::string RecorderNode::TypeName() const
-{
-    return GetDesc() ? GetDesc()->GetTypeName() : "";
-}
+inline std::string RecorderNode::TypeName() const { return GetDesc() ? GetDesc()->GetTypeName() : ""; }
 
 // Records what the scene core asks of the editor's toolkit and answers with scripted values.
 class FakeWidgets : public IEditorWidgets {

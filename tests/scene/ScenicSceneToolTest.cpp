@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,8 +60,9 @@ TEST_F(ScenicSceneTool, ResaveGivesBackTheEditorFileByteForByte)
 
 TEST_F(ScenicSceneTool, ResaveRefusesToLoseNodesAndNeverTouchesOutputOnFailure)
 {
-    folder.Write("sky.xml", "<Scene><SceneObjects><Node><Name val=\"Sky\"/><TreePath val=\"\"/>"
-                            "<Type val=\"SkyBox\"/><Properties/></Node></SceneObjects></Scene>");
+    folder.Write("sky.xml",
+                 "<Scene><SceneObjects><Node><Name val=\"Sky\"/><TreePath val=\"\"/>"
+                 "<Type val=\"SkyBox\"/><Properties/></Node></SceneObjects></Scene>");
     folder.Write("out.xml", "precious");
     struct Case {
         std::string arguments;
@@ -100,8 +100,7 @@ TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsWhenAnythingWasNotRead
                              "SceneObjects  Teapot  \"Teapot\\x0A1\"  path \"\"  modifiers []  (skipped)\n",
                              "problem: line 1: node \"Door\" (\"Triger\"): modifier \"Track\" may not be attached to a "
                              "Triger node; skipped\n",
-                             "unknown node type \"Teapot\"; skipped\n",
-                             "2 nodes (1 skipped), 0 modifiers, "}) {
+                             "unknown node type \"Teapot\"; skipped\n", "2 nodes (1 skipped), 0 modifiers, "}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\nin\n" << run.output;
     }
     struct Case {
@@ -109,10 +108,17 @@ TEST_F(ScenicSceneTool, CheckListsNodesAndProblemsAndFailsWhenAnythingWasNotRead
         int status;
     };
     const Case cases[] = {
-        {"check " + kExample, 0},         {"check other.xml --no-device", 1}, {"check nothing.xml --no-device", 1},
-        {"", 2},                          {"check", 2},                       {"frobnicate x.xml", 2},
-        {"trace mixed.xml", 2},           {"trace mixed.xml --seconds x", 2}, {"trace mixed.xml --seconds 1 --step 0", 2},
-        {"check a.xml --colour", 2},      {"--help", 0},
+        {"check " + kExample, 0},
+        {"check other.xml --no-device", 1},
+        {"check nothing.xml --no-device", 1},
+        {"", 2},
+        {"check", 2},
+        {"frobnicate x.xml", 2},
+        {"trace mixed.xml", 2},
+        {"trace mixed.xml --seconds x", 2},
+        {"trace mixed.xml --seconds 1 --step 0", 2},
+        {"check a.xml --colour", 2},
+        {"--help", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunTool(c.arguments).status, c.status) << c.arguments;

@@ -56,8 +56,8 @@ protected:
 
 TEST_F(SoundNodeTest, MusicLoopFadesInOverTwoSeconds)
 {
-    auto* music = static_cast<TNode_Music*>(
-        Load("Music", "Music", "<Loop val=\"Data\\Sound\\loop.wav\"/><Volume val=\"0.8\"/>"));
+    auto* music =
+        static_cast<TNode_Music*>(Load("Music", "Music", "<Loop val=\"Data\\Sound\\loop.wav\"/><Volume val=\"0.8\"/>"));
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(music->startSound, -1);
     ASSERT_GE(music->loopSound, 0);
@@ -81,10 +81,10 @@ TEST_F(SoundNodeTest, MusicLoopFadesInOverTwoSeconds)
 
 TEST_F(SoundNodeTest, MusicIntroHandsOverToTheLoop)
 {
-    auto* music = static_cast<TNode_Music*>(Load(
-        "Music", "Music",
-        "<ActiveOnStartUp val=\"0\"/><Start val=\"Data\\Sound\\intro.wav\"/><Loop val=\"Data\\Sound\\loop.wav\"/>"
-        "<Volume val=\"1\"/>"));
+    auto* music = static_cast<TNode_Music*>(
+        Load("Music", "Music",
+             "<ActiveOnStartUp val=\"0\"/><Start val=\"Data\\Sound\\intro.wav\"/><Loop val=\"Data\\Sound\\loop.wav\"/>"
+             "<Volume val=\"1\"/>"));
     ASSERT_NE(music, nullptr);
     ASSERT_GE(music->startSound, 0);
     ASSERT_GE(music->loopSound, 0);
@@ -207,25 +207,26 @@ TEST_F(SoundNodeTest, NothingToPlay)
 TEST_F(SoundNodeTest, BothTypesInTheSceneFile)
 {
     const int samplesBefore = g_SoundManager.SampleCount();
-    auto* sfx = static_cast<TNode_Sound*>(Load(
-        "SFX", "Bird",
-        "<x val=\"1\"/><SFX val=\"Data\\Sound\\bird.wav\"/><SND3D val=\"0\"/><Looped val=\"1\"/>"
-        "<Distance val=\"40\"/><DistToFall val=\"12.5\"/><Volume val=\"0.25\"/>"));
+    auto* sfx = static_cast<TNode_Sound*>(
+        Load("SFX", "Bird",
+             "<x val=\"1\"/><SFX val=\"Data\\Sound\\bird.wav\"/><SND3D val=\"0\"/><Looped val=\"1\"/>"
+             "<Distance val=\"40\"/><DistToFall val=\"12.5\"/><Volume val=\"0.25\"/>"));
     ASSERT_NE(sfx, nullptr);
     // Reading checks the file once and lets it go.
     EXPECT_EQ(g_SoundManager.SampleCount(), samplesBefore + 1);
     EXPECT_FALSE(g_SoundManager.samples.back().loaded);
     EXPECT_EQ(sfx->sound, -1);
-    auto* music = static_cast<TNode_Music*>(Load(
-        "Music", "Tune",
-        "<Start val=\"Data\\Sound\\intro.wav\"/><Loop val=\"Data\\Sound\\loop.wav\"/><Volume val=\"0.5\"/>"));
+    auto* music = static_cast<TNode_Music*>(
+        Load("Music", "Tune",
+             "<Start val=\"Data\\Sound\\intro.wav\"/><Loop val=\"Data\\Sound\\loop.wav\"/><Volume val=\"0.5\"/>"));
     ASSERT_NE(music, nullptr);
 
     const std::string text = TSceneFile::Write(g_Scene);
     const size_t bird = text.find("<Name val=\"Bird\">");
-    const char* sfxOrder[] = {"<x val=\"1.000000\">", "<SFX val=\"Data\\Sound\\bird.wav\">", "<SND3D val=\"0\">",
-                              "<Looped val=\"1\">", "<Distance val=\"40.000000\">",
-                              "<DistToFall val=\"12.500000\">", "<Volume val=\"0.250000\">"};
+    const char* sfxOrder[] = {
+        "<x val=\"1.000000\">",     "<SFX val=\"Data\\Sound\\bird.wav\">", "<SND3D val=\"0\">",
+        "<Looped val=\"1\">",       "<Distance val=\"40.000000\">",        "<DistToFall val=\"12.500000\">",
+        "<Volume val=\"0.250000\">"};
     size_t at = bird;
     for (const char* element : sfxOrder) {
         const size_t next = text.find(element, at);

@@ -300,8 +300,8 @@ TEST(TrackEditTest, PickingOnScreen)
     track.points[3].autoGenTangent = true;
     track.Rebuild();
     // Looking down +Z from the origin with a 90 degree field of view.
-    const Matrix viewProjection = MatrixLookAtLH({0, 0, 0}, {0, 0, 1}, {0, 1, 0}) *
-                                  MatrixPerspectiveFovLH(kPi / 2.0f, 1.0f, 0.1f, 100.0f);
+    const Matrix viewProjection =
+        MatrixLookAtLH({0, 0, 0}, {0, 0, 1}, {0, 1, 0}) * MatrixPerspectiveFovLH(kPi / 2.0f, 1.0f, 0.1f, 100.0f);
     struct Case {
         const char* what;
         float mx, my;
@@ -353,9 +353,22 @@ TEST(TrackEditTest, SceneFileContent)
     const size_t second = position("<Point>", position("<Point>") + 1);
     EXPECT_LT(position("<tx val=\"7.000000\">"), second);
     EXPECT_EQ(position("<tx", second), std::string::npos);
-    const std::vector<std::string> order = {"<x ", "<y ", "<z ", "<qx ", "<qy ", "<qz ", "<qw ", "<UseTPoint ",
-                                            "<tx ", "<ty ", "<tz ", "<Speed ", "<FreezeTime val=\"1.250000\"",
-                                            "<RotSpeed ", "<autoGenTangent ", "<useRotation "};
+    const std::vector<std::string> order = {"<x ",
+                                            "<y ",
+                                            "<z ",
+                                            "<qx ",
+                                            "<qy ",
+                                            "<qz ",
+                                            "<qw ",
+                                            "<UseTPoint ",
+                                            "<tx ",
+                                            "<ty ",
+                                            "<tz ",
+                                            "<Speed ",
+                                            "<FreezeTime val=\"1.250000\"",
+                                            "<RotSpeed ",
+                                            "<autoGenTangent ",
+                                            "<useRotation "};
     size_t at = position("<Point>");
     for (const std::string& element : order) {
         size_t next = position(element, at);

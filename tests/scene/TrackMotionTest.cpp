@@ -256,7 +256,7 @@ TEST(TrackMotionTest, TurningTowardsTheLookDirection)
         float startPitch;
         float rotSpeed;
         float seconds;
-        float targetYaw;  // of the look-at target, seen from the track
+        float targetYaw;             // of the look-at target, seen from the track
         float expectedYawFromStart;  // expected change, before wrapping into [0, 360)
         bool snaps;
     };

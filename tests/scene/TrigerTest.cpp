@@ -127,22 +127,14 @@ TEST_F(TrigerTest, SceneOfTriggersSendsTheRightCommandsToTheRightNodesAtTheRight
     // A timer fires on the frame in which it drops below zero, so a delay that a whole number of
     // frames uses up exactly fires one frame later.
     const std::vector<std::string> expected = {
-        "0.25 T0 -> D Activate |||| : D",
-        "0.25 T0 -> Late Activate |||| : Late",
-        "0.50 Late -> Other Ping ||||last : D",
-        "0.75 T1 -> A Hide x|||| : A",
-        "0.75 T1 -> Group Show |||| : A B C",
-        "0.75 Walker -> A Show 1|||| : A",
-        "1.25 Walker -> A Hide ||||2 : A",
-        "1.25 Both -> A on |||| : A",
-        "1.25 Both -> B off |||| : B",
-        "2.00 Walker -> B Show 1|||| : B",
-        "2.50 Walker -> B Hide ||||2 : B",
-        "2.50 Both -> B on |||| : B",
-        "2.50 Both -> C off |||| : C",
-        "3.25 Walker -> C Show 1|||| : C",
-        "3.75 Walker -> C Hide ||||2 : C",
-        "3.75 Both -> C on |||| : C",
+        "0.25 T0 -> D Activate |||| : D",       "0.25 T0 -> Late Activate |||| : Late",
+        "0.50 Late -> Other Ping ||||last : D", "0.75 T1 -> A Hide x|||| : A",
+        "0.75 T1 -> Group Show |||| : A B C",   "0.75 Walker -> A Show 1|||| : A",
+        "1.25 Walker -> A Hide ||||2 : A",      "1.25 Both -> A on |||| : A",
+        "1.25 Both -> B off |||| : B",          "2.00 Walker -> B Show 1|||| : B",
+        "2.50 Walker -> B Hide ||||2 : B",      "2.50 Both -> B on |||| : B",
+        "2.50 Both -> C off |||| : C",          "3.25 Walker -> C Show 1|||| : C",
+        "3.75 Walker -> C Hide ||||2 : C",      "3.75 Both -> C on |||| : C",
         "3.75 Both -> A off |||| : A",
     };
     EXPECT_EQ(trace.lines, expected);
@@ -214,8 +206,7 @@ TEST_F(TrigerTest, SingleTargetWithSendBothAlternatesLikeWithoutIt)
         trace.lines.clear();
         trace.now = 0.0;
         Run(1.0, 0.25);
-        const std::vector<std::string> expected = {"0.50 Solo -> Only first |||| :",
-                                                   "0.75 Solo -> Only second |||| :"};
+        const std::vector<std::string> expected = {"0.50 Solo -> Only first |||| :", "0.75 Solo -> Only second |||| :"};
         EXPECT_EQ(trace.lines, expected);
     }
 }

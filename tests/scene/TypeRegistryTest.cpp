@@ -180,10 +180,10 @@ TEST(TypeRegistry, AttachRules)
         bool allowed;
     };
     const Case cases[] = {
-        {"Model", "Reflection", true},   {"Ocean", "Reflection", false},  {"Model", "PtL Flare", false},
-        {"PointLight", "PtL Flare", true}, {"Terrain", "Grass", true},    {"Model", "Grass", false},
-        {"StaticCamera", "Attach", true}, {"StaticCamera", "Track", false}, {"model", "Reflection", false},
-        {"Model", "NoSuchModifier", false}, {"Ocean", "ProjTexture", true}, {"FlatOcean", "ProjTexture", false},
+        {"Model", "Reflection", true},      {"Ocean", "Reflection", false},   {"Model", "PtL Flare", false},
+        {"PointLight", "PtL Flare", true},  {"Terrain", "Grass", true},       {"Model", "Grass", false},
+        {"StaticCamera", "Attach", true},   {"StaticCamera", "Track", false}, {"model", "Reflection", false},
+        {"Model", "NoSuchModifier", false}, {"Ocean", "ProjTexture", true},   {"FlatOcean", "ProjTexture", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(registry.CanAttach(c.node, c.gfx), c.allowed) << c.node << " + " << c.gfx;

@@ -89,8 +89,7 @@ TEST(ValueContainer, WritesEveryTypeInItsFormAndSkipsUnknownTypes)
     const std::string expected = value("On", "1") + value("Speed", "2.750000") + value("Tint_R", "1.000000") +
                                  value("Tint_G", "0.000000") + value("Tint_B", "0.000000") +
                                  value("Tint_A", "0.500000") + value("Tex_filname", "rock.dds") +
-                                 value("Tex_path", "Data/Textures/") + value("Count", "-3") +
-                                 value("Label", "a&lt;b");
+                                 value("Tex_path", "Data/Textures/") + value("Count", "-3") + value("Label", "a&lt;b");
     EXPECT_EQ(writer.Text(), expected);
 }
 

@@ -24,8 +24,7 @@ public:
     const gpu::AdapterInfo& Adapter(int index) const override { return adapters_[size_t(index)]; }
 
     // An adapter with the given modes, D16 and D24X8 depth, multisample 0 and 4.
-    static gpu::AdapterInfo MakeAdapter(std::vector<gpu::DisplayMode> modes,
-                                        D3DFORMAT desktopFormat = D3DFMT_X8R8G8B8)
+    static gpu::AdapterInfo MakeAdapter(std::vector<gpu::DisplayMode> modes, D3DFORMAT desktopFormat = D3DFMT_X8R8G8B8)
     {
         gpu::AdapterInfo info;
         info.description = "Test adapter";

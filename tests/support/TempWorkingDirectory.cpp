@@ -37,10 +37,7 @@ std::string TempWorkingDirectory::Read(const std::string& name) const
     return out.str();
 }
 
-bool TempWorkingDirectory::Exists(const std::string& name) const
-{
-    return std::filesystem::exists(path_ + "/" + name);
-}
+bool TempWorkingDirectory::Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
 
 void TempWorkingDirectory::Write(const std::string& name, const std::string& contents) const
 {

@@ -13,16 +13,14 @@ using CornerKey = std::array<int32_t, 4>;
 
 CornerKey KeyOf(const TEmdFileGroup& group, size_t corner)
 {
-    auto uv = [&](size_t channel) {
-        return channel < group.uvIndices.size() ? group.uvIndices[channel][corner] : -1;
-    };
+    auto uv = [&](size_t channel) { return channel < group.uvIndices.size() ? group.uvIndices[channel][corner] : -1; };
     return {group.vertexIndices[corner], group.normalIndices[corner], uv(0), uv(1)};
 }
 
 struct Piece {
     TEmdFileObject object;
-    std::map<int32_t, int32_t> vertexMap;    // source vertex -> piece vertex
-    std::map<size_t, size_t> groupMap;       // source group -> piece group
+    std::map<int32_t, int32_t> vertexMap;  // source vertex -> piece vertex
+    std::map<size_t, size_t> groupMap;     // source group -> piece group
     std::set<CornerKey> keys;
 
     size_t NewKeys(const TEmdFileGroup& group, size_t face) const

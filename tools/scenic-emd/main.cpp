@@ -85,8 +85,8 @@ int Info(const std::string& path)
                         int(o.groups[g].faceCount));
         }
     }
-    std::printf("box %g %g %g .. %g %g %g\n", double(mesh.BoxMin().x), double(mesh.BoxMin().y),
-                double(mesh.BoxMin().z), double(mesh.BoxMax().x), double(mesh.BoxMax().y), double(mesh.BoxMax().z));
+    std::printf("box %g %g %g .. %g %g %g\n", double(mesh.BoxMin().x), double(mesh.BoxMin().y), double(mesh.BoxMin().z),
+                double(mesh.BoxMax().x), double(mesh.BoxMax().y), double(mesh.BoxMax().z));
     return 0;
 }
 
@@ -264,7 +264,8 @@ bool ConvertMaterials(Converter& conv, const OutputPlace& place, TEmdFile& file)
                         return false;
                     }
                 } else {
-                    conv.notes.push_back("material " + std::to_string(i) + ": an uncompressed embedded picture was dropped");
+                    conv.notes.push_back("material " + std::to_string(i) +
+                                         ": an uncompressed embedded picture was dropped");
                     name.clear();
                 }
             } else {
@@ -350,7 +351,8 @@ void ConvertMesh(Converter& conv, unsigned mi, const ObjectSplitter& splitter, T
         object.vertices.push_back(vertex);
     }
     TEmdFileGroup group;
-    group.material = int32_t(mesh->mMaterialIndex) < int32_t(file.materials.size()) ? int32_t(mesh->mMaterialIndex) : -1;
+    group.material =
+        int32_t(mesh->mMaterialIndex) < int32_t(file.materials.size()) ? int32_t(mesh->mMaterialIndex) : -1;
     const int channels = int(object.vertices.empty() ? 0 : object.vertices[0].uvs.size());
     group.uvIndices.resize(size_t(channels));
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
@@ -408,8 +410,7 @@ bool WriteClips(Converter& conv, const TEmdFile& file, const OutputPlace& place,
                     aiVector3D s = SampleVector(channel->mScalingKeys, channel->mNumScalingKeys, ticks, restScale);
                     aiQuaternion r =
                         SampleRotation(channel->mRotationKeys, channel->mNumRotationKeys, ticks, restRotation);
-                    aiVector3D t =
-                        SampleVector(channel->mPositionKeys, channel->mNumPositionKeys, ticks, restPosition);
+                    aiVector3D t = SampleVector(channel->mPositionKeys, channel->mNumPositionKeys, ticks, restPosition);
                     local = aiMatrix4x4(s, r, t);
                 }
                 global[b] = conv.bones[b].parent >= 0 ? global[size_t(conv.bones[b].parent)] * local : local;
@@ -444,9 +445,9 @@ bool WriteStarterProject(const OutputPlace& place, const std::vector<std::string
     };
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimGraph>\n" + val("StartNode", "Loop") +
                        val("counter", "1") + "<AnimNode>\n" + val("Name", "Loop") + val("DefLink", "-1") +
-                       val("StartFrame", "0") + val("EndFrame", "0") + val("AnimSequence", "0") +
-                       val("Looped", "1") + val("LogicNode", "0") + val("RNDLinkMove", "0") + val("x", "0.500") +
-                       val("y", "0.500") + "</AnimNode>\n";
+                       val("StartFrame", "0") + val("EndFrame", "0") + val("AnimSequence", "0") + val("Looped", "1") +
+                       val("LogicNode", "0") + val("RNDLinkMove", "0") + val("x", "0.500") + val("y", "0.500") +
+                       "</AnimNode>\n";
     for (const std::string& clip : clips) {
         text += "<AnimSequence>\n" + val("Name", clip) + val("Path", "\\Data\\Meshes\\") + "</AnimSequence>\n";
     }
@@ -463,9 +464,9 @@ int Convert(const std::string& input, const std::string& output)
 {
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, kMaxWeights);
-    const aiScene* scene = importer.ReadFile(
-        input, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded |
-                   aiProcess_GenSmoothNormals | aiProcess_SortByPType);
+    const aiScene* scene = importer.ReadFile(input, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                        aiProcess_ConvertToLeftHanded | aiProcess_GenSmoothNormals |
+                                                        aiProcess_SortByPType);
     if (!scene || !scene->mRootNode) {
         std::fprintf(stderr, "scenic-emd: cannot read %s: %s\n", input.c_str(), importer.GetErrorString());
         return 1;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "media/image/DdsFile.h"
-#include "media/mesh/TEMDWriter.h"
 #include "media/image/TTextureImage.h"
+#include "media/mesh/TEMDWriter.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
 
 // Private to this file: another part of the generator may carry its own copy.
@@ -66,9 +66,9 @@ enum class Part { Rivet, Bracket, Frame, Seam, Plank };
 struct Spot {
     Part part;
     int plank = 0;
-    float edge = 0.0f;   // pixels to the nearest seam or bracket edge: bevels and grime
-    float rivet = 0.0f;  // 0 at a rivet's centre, 1 at its rim
-    bool alongY = false; // the wood's grain runs along y (the frame's sides)
+    float edge = 0.0f;    // pixels to the nearest seam or bracket edge: bevels and grime
+    float rivet = 0.0f;   // 0 at a rivet's centre, 1 at its rim
+    bool alongY = false;  // the wood's grain runs along y (the frame's sides)
 };
 
 Spot Locate(int x, int y)
@@ -114,8 +114,7 @@ Colour BaseColour(int x, int y)
     const Spot spot = Locate(x, y);
     const float fx = float(x), fy = float(y);
     switch (spot.part) {
-    case Part::Rivet:
-        return Colour{0.72f, 0.73f, 0.75f} * (0.55f + 0.45f * std::sqrt(1.0f - spot.rivet * spot.rivet));
+    case Part::Rivet: return Colour{0.72f, 0.73f, 0.75f} * (0.55f + 0.45f * std::sqrt(1.0f - spot.rivet * spot.rivet));
     case Part::Bracket: {
         const float brushed = Noise(fx, fy, 1.0f, 6.0f, 7);
         const float rim = spot.edge < 2.0f ? 0.75f : 1.0f;
@@ -125,10 +124,8 @@ Colour BaseColour(int x, int y)
         const float grime = spot.edge < 2.0f ? 0.7f : 1.0f;
         return Wood(fx, fy, spot.alongY, 11, Colour{0.50f, 0.33f, 0.18f}) * grime;
     }
-    case Part::Seam:
-        return Colour{0.13f, 0.085f, 0.05f};
-    case Part::Plank:
-        break;
+    case Part::Seam: return Colour{0.13f, 0.085f, 0.05f};
+    case Part::Plank: break;
     }
     const float tint = 0.9f + 0.18f * Hash(spot.plank, 0, 3);
     const float bevel = std::min(1.0f, 0.78f + 0.08f * spot.edge);
@@ -143,13 +140,10 @@ float MaskValue(int x, int y)
 {
     switch (Locate(x, y).part) {
     case Part::Rivet:
-    case Part::Bracket:
-        return 1.0f;
+    case Part::Bracket: return 1.0f;
     case Part::Frame:
-    case Part::Plank:
-        return 96.0f / 255.0f;
-    case Part::Seam:
-        break;
+    case Part::Plank: return 96.0f / 255.0f;
+    case Part::Seam: break;
     }
     return 0.0f;
 }
@@ -158,16 +152,12 @@ float Height(int x, int y)
 {
     const Spot spot = Locate(x, y);
     switch (spot.part) {
-    case Part::Rivet:
-        return 1.2f + 1.5f * std::sqrt(1.0f - spot.rivet * spot.rivet);
-    case Part::Bracket:
-        return 1.2f;
+    case Part::Rivet: return 1.2f + 1.5f * std::sqrt(1.0f - spot.rivet * spot.rivet);
+    case Part::Bracket: return 1.2f;
     case Part::Frame:
         return 0.9f + 0.05f * Noise(float(x), float(y), spot.alongY ? 1.5f : 30.0f, spot.alongY ? 30.0f : 1.5f, 11);
-    case Part::Seam:
-        return 0.0f;
-    case Part::Plank:
-        break;
+    case Part::Seam: return 0.0f;
+    case Part::Plank: break;
     }
     return std::min(0.6f, 0.15f * spot.edge) + 0.04f * Noise(float(x), float(y), 30.0f, 1.5f, 20 + spot.plank);
 }
@@ -294,7 +284,8 @@ std::vector<uint8_t> CubeMap()
     }
     for (int face = 0; face < 6; ++face) {
         Picture level = Paint(kFaceSize, [face](int x, int y) {
-            const float s = 2.0f * (float(x) + 0.5f) / kFaceSize - 1.0f, t = 2.0f * (float(y) + 0.5f) / kFaceSize - 1.0f;
+            const float s = 2.0f * (float(x) + 0.5f) / kFaceSize - 1.0f,
+                        t = 2.0f * (float(y) + 0.5f) / kFaceSize - 1.0f;
             return Argb(Sky(CubeDirection(face, s, t)));
         });
         for (int l = 0; l < levels; ++l) {
@@ -363,15 +354,17 @@ TEmdFile CrateMesh(const Crate& crate)
 
 bool WriteCrates(const MediaSink& write)
 {
-    const bool pictures =
-        write("Meshes/crate_base.jpg", Jpeg(Paint(kSize, [](int x, int y) { return Argb(BaseColour(x, y)); }), kSize)) &&
-        write("Meshes/crate_lm.jpg", Jpeg(LightMap(), kLightSize)) &&
-        write("Meshes/crate_mask.tga", Tga(Paint(kSize, [](int x, int y) {
-                                               const float m = MaskValue(x, y);
-                                               return Argb(Colour{m, m, m}, m);
-                                           }),
-                                           kSize)) &&
-        write("Meshes/crate_nm.tga", Tga(NormalMap(), kSize)) && write("Textures/cubemap.dds", CubeMap());
+    const bool pictures = write("Meshes/crate_base.jpg",
+                                Jpeg(Paint(kSize, [](int x, int y) { return Argb(BaseColour(x, y)); }), kSize)) &&
+                          write("Meshes/crate_lm.jpg", Jpeg(LightMap(), kLightSize)) &&
+                          write("Meshes/crate_mask.tga", Tga(Paint(kSize,
+                                                                   [](int x, int y) {
+                                                                       const float m = MaskValue(x, y);
+                                                                       return Argb(Colour{m, m, m}, m);
+                                                                   }),
+                                                             kSize)) &&
+                          write("Meshes/crate_nm.tga", Tga(NormalMap(), kSize)) &&
+                          write("Textures/cubemap.dds", CubeMap());
     if (!pictures) {
         return false;
     }

@@ -17,10 +17,7 @@ void Append(void* context, void* data, int size)
     out->insert(out->end(), bytes, bytes + size);
 }
 
-uint8_t ToByte(float v)
-{
-    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
@@ -29,10 +26,7 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Rgba Scale(const Rgba& c, float s)
-{
-    return {c.r * s, c.g * s, c.b * s, c.a};
-}
+Rgba Scale(const Rgba& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
 
 DemoImage::DemoImage(int width, int height, const Rgba& fill)
     : width_(width), height_(height), pixels_(size_t(width * height), fill)

@@ -27,7 +27,7 @@ public:
 
     std::vector<uint8_t> Jpeg(int quality = 90) const;
     std::vector<uint8_t> Tga(bool alpha = true) const;  // 32-bit, or 24-bit without alpha
-    std::vector<uint8_t> Bmp() const;  // 24-bit, 40-byte header, as the saver dialog reads it
+    std::vector<uint8_t> Bmp() const;                   // 24-bit, 40-byte header, as the saver dialog reads it
     std::vector<uint8_t> Png() const;
 
 private:

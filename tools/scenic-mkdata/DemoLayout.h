@@ -32,19 +32,19 @@ constexpr float kLanternSideOffset = 2.3f;
 
 struct Placement {
     float x, z;
-    float size;   // height in world units
-    float turn;   // degrees about Y
+    float size;  // height in world units
+    float turn;  // degrees about Y
 };
 
 constexpr Placement kTrees[] = {
-    {-13.0f, 6.0f, 7.5f, 10.0f},   {-9.0f, -13.0f, 8.5f, 70.0f},  {4.0f, -15.0f, 7.0f, 140.0f},
-    {15.0f, -7.0f, 9.0f, 200.0f},  {-20.0f, -4.0f, 9.5f, 250.0f}, {-4.0f, 19.0f, 8.0f, 300.0f},
-    {22.0f, 1.5f, 6.5f, 30.0f},    {9.0f, 26.0f, 7.5f, 110.0f},   {-24.0f, 17.0f, 10.0f, 160.0f},
+    {-13.0f, 6.0f, 7.5f, 10.0f},   {-9.0f, -13.0f, 8.5f, 70.0f},    {4.0f, -15.0f, 7.0f, 140.0f},
+    {15.0f, -7.0f, 9.0f, 200.0f},  {-20.0f, -4.0f, 9.5f, 250.0f},   {-4.0f, 19.0f, 8.0f, 300.0f},
+    {22.0f, 1.5f, 6.5f, 30.0f},    {9.0f, 26.0f, 7.5f, 110.0f},     {-24.0f, 17.0f, 10.0f, 160.0f},
     {27.0f, -19.0f, 9.0f, 220.0f}, {-16.0f, -25.0f, 10.5f, 280.0f}, {31.0f, 24.0f, 8.0f, 330.0f},
 };
 
 constexpr Placement kRocks[] = {
-    {-8.5f, 3.5f, 1.1f, 20.0f}, {7.5f, -8.0f, 0.8f, 95.0f}, {12.5f, 16.5f, 1.4f, 160.0f},
+    {-8.5f, 3.5f, 1.1f, 20.0f},   {7.5f, -8.0f, 0.8f, 95.0f},   {12.5f, 16.5f, 1.4f, 160.0f},
     {-3.0f, -9.5f, 0.7f, 250.0f}, {18.0f, 11.0f, 0.9f, 300.0f},
 };
 

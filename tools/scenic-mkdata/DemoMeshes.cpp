@@ -286,8 +286,8 @@ TEmdFile Tree()
         Vec3 centre;
         float radius;
     };
-    const Clump clumps[] = {{{0, 4.4f, 0}, 1.8f},         {{0.95f, 3.7f, 0.45f}, 1.25f}, {{-0.85f, 3.9f, -0.6f}, 1.35f},
-                            {{0.2f, 5.5f, -0.3f}, 1.2f},  {{-0.5f, 5.0f, 0.9f}, 1.1f},   {{0.7f, 4.8f, -0.9f}, 1.0f}};
+    const Clump clumps[] = {{{0, 4.4f, 0}, 1.8f},        {{0.95f, 3.7f, 0.45f}, 1.25f}, {{-0.85f, 3.9f, -0.6f}, 1.35f},
+                            {{0.2f, 5.5f, -0.3f}, 1.2f}, {{-0.5f, 5.0f, 0.9f}, 1.1f},   {{0.7f, 4.8f, -0.9f}, 1.0f}};
     uint32_t seed = 1;
     for (const Clump& clump : clumps) {
         first = Count(object);

@@ -38,7 +38,6 @@ Box Bounds(const TEmdFile& file)
     return box;
 }
 
-
 Vec3 Along(float distance, float side, float height)
 {
     const Vec2& d = kPathDirection;
@@ -114,7 +113,7 @@ public:
 
     struct Key {
         Vec3 at;
-        float speed;     // track units: a tenth of a unit per second
+        float speed;  // track units: a tenth of a unit per second
         float pause = 0;
     };
     // A flight through `keys`, always looking at `target`; the handles between the keys are
@@ -275,7 +274,6 @@ public:
     void AddBox(const std::string& file, const Box& box) { otherBoxes_[file] = box; }
 
 private:
-
     void Begin(const std::string& name, const std::string& folder, const char* type, bool active)
     {
         ++count_;
@@ -430,7 +428,9 @@ void Cameras(DemoSceneText& s)
 {
     // Down the path towards the temple, drifting from one side of it to the other.
     s.CameraTrack("Approach",
-                  {{Along(36, -1.2f, 2.6f), 0.22f}, {Along(26, 0.9f, 2.2f), 0.2f}, {Along(17, -0.6f, 1.9f), 0.16f},
+                  {{Along(36, -1.2f, 2.6f), 0.22f},
+                   {Along(26, 0.9f, 2.2f), 0.2f},
+                   {Along(17, -0.6f, 1.9f), 0.16f},
                    {Along(11.5f, 0.3f, 1.8f), 0.12f}},
                   kTempleHeart, 52.0f, 0.35f);
     // An arc round the sunlit side of the temple.
@@ -442,7 +442,9 @@ void Cameras(DemoSceneText& s)
     s.CameraTrack("Orbit", arc, kTempleHeart, 50.0f, 0.35f);
     // Rising from the flags up over the lanterns.
     s.CameraTrack("Crane",
-                  {{Along(9.5f, 3.5f, 0.7f), 0.1f}, {Along(14, 5.0f, 3.5f), 0.13f}, {Along(20, 3.0f, 8.5f), 0.15f},
+                  {{Along(9.5f, 3.5f, 0.7f), 0.1f},
+                   {Along(14, 5.0f, 3.5f), 0.13f},
+                   {Along(20, 3.0f, 8.5f), 0.15f},
                    {Along(25, 0.0f, 12.0f), 0.15f}},
                   {0, 1.2f, 0}, 55.0f, 0.35f);
     s.StaticCamera("Portrait", Along(3.4f, 0.6f, 1.55f), {0, kPlinthTop + 1.25f, 0}, 7.0f, 42.0f);
@@ -464,8 +466,7 @@ void Logic(DemoSceneText& s, const std::vector<std::string>& glass)
     s.Triger("RestCue", false, 4.5f, {C{"Walker", "Link", "stop"}, C{"WaveCue", "Activate"}});
     // A glint running down the lanterns, and the sky warming and cooling slowly.
     s.DualTriger("LanternChase", glass, {"setColor", "255", "250", "225", "0.5"},
-                 {"setColor", "235", "158", "76", "1.2"},
-                 0.45f, 0.7f);
+                 {"setColor", "235", "158", "76", "1.2"}, 0.45f, 0.7f);
     s.DualTriger("SkyMood", {"Sky"}, {"setColor", "255", "238", "222", "10"}, {"setColor", "238", "246", "255", "10"},
                  12.0f, 12.0f);
 }

@@ -13,10 +13,7 @@ constexpr float kPi = 3.14159265358979f;
 
 using Samples = std::vector<float>;
 
-float Note(int midi)
-{
-    return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f);
-}
+float Note(int midi) { return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f); }
 
 // The gain that brings the loudest sample to `peak` of full scale.
 float PeakGain(const Samples& samples, float peak)

@@ -406,11 +406,11 @@ bool WriteDemoTextures(const DemoSink& write)
     return write("Meshes/sky.tga", Sky().Tga(false)) && write("Meshes/ground_lm.tga", GroundLight().Tga(false)) &&
            write("Meshes/grass.jpg", Grass().Jpeg()) && write("Meshes/stone.jpg", Lit(Stone()).Jpeg()) &&
            write("Meshes/marble.jpg", Lit(Marble()).Jpeg()) &&
-           write("Meshes/flagstones.jpg", Lit(Flagstones()).Jpeg()) &&
-           write("Meshes/bark.jpg", Bark().Jpeg()) && write("Meshes/leaves.jpg", Leaves().Jpeg()) &&
-           write("Meshes/bronze.jpg", Lit(Bronze()).Jpeg()) && write("Meshes/rock.jpg", Rock().Jpeg()) &&
-           write("Meshes/lantern_glow.jpg", LanternGlow().Jpeg()) && write("Meshes/robe.jpg", Robe().Jpeg()) &&
-           write("Meshes/skin.jpg", Skin().Jpeg()) && write("Meshes/banner.jpg", Banner().Jpeg()) &&
-           write("Meshes/flat_nm.tga", FlatNormals().Tga()) && write("Meshes/cloth_nm.tga", ClothNormals().Tga()) &&
-           write("Meshes/leaves_nm.tga", LeafNormals().Tga()) && write("Meshes/bumps_nm.tga", BumpNormals().Tga());
+           write("Meshes/flagstones.jpg", Lit(Flagstones()).Jpeg()) && write("Meshes/bark.jpg", Bark().Jpeg()) &&
+           write("Meshes/leaves.jpg", Leaves().Jpeg()) && write("Meshes/bronze.jpg", Lit(Bronze()).Jpeg()) &&
+           write("Meshes/rock.jpg", Rock().Jpeg()) && write("Meshes/lantern_glow.jpg", LanternGlow().Jpeg()) &&
+           write("Meshes/robe.jpg", Robe().Jpeg()) && write("Meshes/skin.jpg", Skin().Jpeg()) &&
+           write("Meshes/banner.jpg", Banner().Jpeg()) && write("Meshes/flat_nm.tga", FlatNormals().Tga()) &&
+           write("Meshes/cloth_nm.tga", ClothNormals().Tga()) && write("Meshes/leaves_nm.tga", LeafNormals().Tga()) &&
+           write("Meshes/bumps_nm.tga", BumpNormals().Tga());
 }

@@ -171,8 +171,7 @@ void MeshShapes::SphereBand(const Vec3& centre, const Vec3& axis, float radius, 
         for (int i = 0; i <= segments; ++i) {
             const float angle = 2.0f * kPi * float(i % segments) / float(segments);
             const Vec3 normal = axis * std::cos(polar) + (u * std::cos(angle) + v * std::sin(angle)) * std::sin(polar);
-            row.push_back(AddVertex(centre + normal * radius, normal,
-                                    {float(i) / float(segments), polar / kPi}));
+            row.push_back(AddVertex(centre + normal * radius, normal, {float(i) / float(segments), polar / kPi}));
         }
         grid.push_back(row);
     }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int kColumns = 5;
 constexpr int kRows = 7;
-constexpr float kAdvance = 6.5f;   // cells from one glyph to the next
-constexpr float kStroke = 0.48f;   // half the stroke width, in cells
+constexpr float kAdvance = 6.5f;  // cells from one glyph to the next
+constexpr float kStroke = 0.48f;  // half the stroke width, in cells
 
 struct Glyph {
     char c;
@@ -57,10 +57,7 @@ const Glyph* Find(char c)
     return nullptr;
 }
 
-bool Lit(const Glyph& g, int x, int y)
-{
-    return x >= 0 && y >= 0 && x < kColumns && y < kRows && g.rows[y][x] == '#';
-}
+bool Lit(const Glyph& g, int x, int y) { return x >= 0 && y >= 0 && x < kColumns && y < kRows && g.rows[y][x] == '#'; }
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
 {

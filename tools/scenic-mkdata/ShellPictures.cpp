@@ -108,8 +108,8 @@ DemoImage CornerTopLeft()
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             const float r = std::hypot(px, py);
             float d = std::min(std::fabs(r - 70.0f), std::fabs(r - 84.0f) + 0.6f);
-            const float bracket = std::min(std::max(std::fabs(px - 10.0f), py - 112.0f),
-                                           std::max(std::fabs(py - 10.0f), px - 112.0f));
+            const float bracket =
+                std::min(std::max(std::fabs(px - 10.0f), py - 112.0f), std::max(std::fabs(py - 10.0f), px - 112.0f));
             d = std::min(d, std::max(bracket, 0.0f));
             const float diamond = std::fabs(px - 30.0f) + std::fabs(py - 30.0f) - 9.0f;
             d = std::min(d, std::max(diamond, 0.0f));
@@ -183,8 +183,8 @@ bool WriteShellPictures(const DemoSink& write)
         const char* name;
         char glyph;
     };
-    const DigitFile digits[] = {{"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'},    {"4", '4'},
-                                {"5", '5'}, {"6", '6'}, {"7", '7'}, {"8", '8'},    {"9", '9'},
+    const DigitFile digits[] = {{"0", '0'},    {"1", '1'},   {"2", '2'}, {"3", '3'}, {"4", '4'},
+                                {"5", '5'},    {"6", '6'},   {"7", '7'}, {"8", '8'}, {"9", '9'},
                                 {"ddot", ':'}, {"dot", '.'}, {"A", 'A'}, {"M", 'M'}, {"P", 'P'}};
     for (const DigitFile& d : digits) {
         if (!write(std::string("Digits/digit_") + d.name + ".JPG", Digit(d.glyph).Jpeg(95))) {
@@ -192,8 +192,7 @@ bool WriteShellPictures(const DemoSink& write)
         }
     }
     const DemoImage corner = CornerTopLeft();
-    return write("Notification/Loader.jpg", Loader().Jpeg(92)) &&
-           write("Notification/loader_lu.tga", corner.Tga()) &&
+    return write("Notification/Loader.jpg", Loader().Jpeg(92)) && write("Notification/loader_lu.tga", corner.Tga()) &&
            write("Notification/loader_ru.tga", Mirror(corner, true, false).Tga()) &&
            write("Notification/loader_ld.tga", Mirror(corner, false, true).Tga()) &&
            write("Notification/loader_rd.tga", Mirror(corner, true, true).Tga()) &&

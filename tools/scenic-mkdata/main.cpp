@@ -54,8 +54,8 @@ public:
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         if (error || !WriteBytesFile(bytes, path.string())) {
-            std::fprintf(stderr, "scenic-mkdata: cannot write %s%s%s\n", path.string().c_str(),
-                         error ? ": " : "", error ? error.message().c_str() : "");
+            std::fprintf(stderr, "scenic-mkdata: cannot write %s%s%s\n", path.string().c_str(), error ? ": " : "",
+                         error ? error.message().c_str() : "");
             return false;
         }
         std::printf("wrote %s (%zu bytes)\n", path.string().c_str(), bytes.size());
@@ -152,11 +152,11 @@ struct Joint {
 };
 
 const Joint kJoints[] = {
-    {"Hips", -1, {0.0f, 1.0f, 0.0f}},          {"Spine", 0, {0.0f, 1.25f, 0.0f}},
-    {"Head", 1, {0.0f, 1.55f, 0.0f}},          {"LeftUpperArm", 1, {-0.26f, 1.5f, 0.0f}},
-    {"LeftForearm", 3, {-0.26f, 1.2f, 0.0f}},  {"RightUpperArm", 1, {0.26f, 1.5f, 0.0f}},
-    {"RightForearm", 5, {0.26f, 1.2f, 0.0f}},  {"LeftThigh", 0, {-0.11f, 0.95f, 0.0f}},
-    {"LeftShin", 7, {-0.11f, 0.5f, 0.0f}},     {"RightThigh", 0, {0.11f, 0.95f, 0.0f}},
+    {"Hips", -1, {0.0f, 1.0f, 0.0f}},         {"Spine", 0, {0.0f, 1.25f, 0.0f}},
+    {"Head", 1, {0.0f, 1.55f, 0.0f}},         {"LeftUpperArm", 1, {-0.26f, 1.5f, 0.0f}},
+    {"LeftForearm", 3, {-0.26f, 1.2f, 0.0f}}, {"RightUpperArm", 1, {0.26f, 1.5f, 0.0f}},
+    {"RightForearm", 5, {0.26f, 1.2f, 0.0f}}, {"LeftThigh", 0, {-0.11f, 0.95f, 0.0f}},
+    {"LeftShin", 7, {-0.11f, 0.5f, 0.0f}},    {"RightThigh", 0, {0.11f, 0.95f, 0.0f}},
     {"RightShin", 9, {0.11f, 0.5f, 0.0f}},
 };
 constexpr int kJointCount = int(sizeof kJoints / sizeof kJoints[0]);
@@ -210,7 +210,8 @@ MeshShapes::Skin WalkerSkin(int bone)
             }
         }
         weights.insert(weights.begin(), {bone, std::max(0.25f, 1.0f - others)});
-        std::stable_sort(weights.begin(), weights.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(weights.begin(), weights.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         weights.resize(std::min<size_t>(weights.size(), 4));
         float sum = 0.0f;
         for (const auto& w : weights) {
@@ -378,16 +379,16 @@ std::string Sequence(const std::string& name)
 // follows its default link to a random choice of what to do next.
 std::string WalkerGraph()
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimGraph>\n" + Val("StartNode", "Idle") +
-                       Val("counter", "4");
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimGraph>\n" + Val("StartNode", "Idle") + Val("counter", "4");
     text += Node("Idle", 0, 0, true, false, false, "0.200", "0.300",
                  Link("walk", "Walk", "0.300") + Link("wave", "Wave", nullptr));
     text += Node("Walk", 0, 1, true, false, false, "0.600", "0.300",
                  Link("stop", "Idle", "0.250") + Link("wave", "Wave", "0.150"));
-    text += Node("Wave", 0, 2, false, false, false, "0.400", "0.600",
-                 Link("next", "Choose", "0.400") + Link("stop", "Idle", "0.100") +
-                     "<Event>\n" + Val("command", "command") + Val("time", "0.500") + Val("p1", "Chime") +
-                     Val("p2", "Activate") + "</Event>\n");
+    text +=
+        Node("Wave", 0, 2, false, false, false, "0.400", "0.600",
+             Link("next", "Choose", "0.400") + Link("stop", "Idle", "0.100") + "<Event>\n" + Val("command", "command") +
+                 Val("time", "0.500") + Val("p1", "Chime") + Val("p2", "Activate") + "</Event>\n");
     text += Node("Choose", 0, -1, false, true, true, "0.400", "0.850",
                  Link("", "Idle", nullptr) + Link("", "Walk", nullptr) + Link("", "Wave", nullptr));
     text += Sequence("walker_idle.esa") + Sequence("walker_walk.esa") + Sequence("walker_wave.esa");
@@ -463,8 +464,8 @@ int Generate(const std::string& root)
         void (*build)(MeshShapes&);
     };
     const MarkerFile markers[] = {
-        {"camera.EMD", "Camera", Camera}, {"Sphere.EMD", "Sphere", Sphere}, {"arrow.EMD", "Arrow", Arrow},
-        {"fonar.EMD", "Lantern", Lantern}, {"Lamp.EMD", "Bulb", Lamp},      {"speaker.EMD", "Speaker", Speaker},
+        {"camera.EMD", "Camera", Camera},  {"Sphere.EMD", "Sphere", Sphere}, {"arrow.EMD", "Arrow", Arrow},
+        {"fonar.EMD", "Lantern", Lantern}, {"Lamp.EMD", "Bulb", Lamp},       {"speaker.EMD", "Speaker", Speaker},
     };
     for (const MarkerFile& marker : markers) {
         if (!out.Write(std::string("Editor/Meshes/") + marker.name, WriteEmd(Marker(marker.object, marker.build)))) {

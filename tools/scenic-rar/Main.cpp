@@ -252,7 +252,8 @@ int Extract(const std::string& path, std::vector<std::string> names, const std::
     for (const std::string& name : names) {
         bool any = false;
         for (size_t i = 0; i < entries.size(); ++i) {
-            if (Selected(entries[i].name, name) || (!entries[i].unicodeName.empty() && Selected(entries[i].unicodeName, name))) {
+            if (Selected(entries[i].name, name) ||
+                (!entries[i].unicodeName.empty() && Selected(entries[i].unicodeName, name))) {
                 chosen[i] = true;
                 any = true;
             }
@@ -410,9 +411,7 @@ int main(int argc, char** argv)
         return Usage(args.problem);
     }
     const auto& ops = args.operands;
-    auto expect = [&](size_t count, bool output) {
-        return ops.size() == count && (output || !args.hasOutput);
-    };
+    auto expect = [&](size_t count, bool output) { return ops.size() == count && (output || !args.hasOutput); };
     if (command == "l" && expect(1, false)) {
         return List(ops[0]);
     }
@@ -420,7 +419,8 @@ int main(int argc, char** argv)
         return Test(ops[0]);
     }
     if (command == "x" && !ops.empty()) {
-        return Extract(ops[0], std::vector<std::string>(ops.begin() + 1, ops.end()), args.hasOutput ? args.output : ".");
+        return Extract(ops[0], std::vector<std::string>(ops.begin() + 1, ops.end()),
+                       args.hasOutput ? args.output : ".");
     }
     if (command == "a" && expect(2, false)) {
         return Add(ops[0], ops[1]);

@@ -26,7 +26,7 @@ double FrameStats::MaxMs() const { return frames_.empty() ? 0.0 : *std::max_elem
 std::string FrameStats::Line() const
 {
     char line[128];
-    std::snprintf(line, sizeof line, "stats: frames=%d mean_ms=%.3f p95_ms=%.3f max_ms=%.3f", Count(), MeanMs(), P95Ms(),
-                  MaxMs());
+    std::snprintf(line, sizeof line, "stats: frames=%d mean_ms=%.3f p95_ms=%.3f max_ms=%.3f", Count(), MeanMs(),
+                  P95Ms(), MaxMs());
     return line;
 }

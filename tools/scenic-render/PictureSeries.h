@@ -11,13 +11,13 @@
 
 // What every playing mode is told on its command line.
 struct PlayOptions {
-    double seconds = 0.0;   // time to play
-    double every = 0.0;     // a picture every this many seconds
-    std::string outDir;     // where the pictures go (made when missing)
+    double seconds = 0.0;  // time to play
+    double every = 0.0;    // a picture every this many seconds
+    std::string outDir;    // where the pictures go (made when missing)
     int width = 800;
     int height = 600;
-    uint32_t seed = 1;      // the random generator's seed
-    bool stats = false;     // print what the frames cost after playing
+    uint32_t seed = 1;   // the random generator's seed
+    bool stats = false;  // print what the frames cost after playing
 };
 
 class PictureSeries {

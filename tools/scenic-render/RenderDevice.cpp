@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/CVideoDevice.h"
-#include "media/mesh/CBufferManager.h"
 #include "media/effect/CEffectManager.h"
 #include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
 
 RenderDevice::~RenderDevice()
 {

@@ -44,8 +44,8 @@ bool ParseClockTime(const std::string& text, int& secondsOfDay)
 {
     int hours = 0, minutes = 0, seconds = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &tail) != 3 || hours < 0 ||
-        hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
+    if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &tail) != 3 || hours < 0 || hours > 23 ||
+        minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
         return false;
     }
     secondsOfDay = hours * 3600 + minutes * 60 + seconds;

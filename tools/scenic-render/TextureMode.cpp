@@ -7,9 +7,9 @@
 
 #include "RenderDevice.h"
 #include "app/CVideoDevice.h"
+#include "media/archive/MediaFiles.h"
 #include "media/image/CTextureCodec.h"
 #include "media/image/CTextureManager.h"
-#include "media/archive/MediaFiles.h"
 #include "platform/Paths.h"
 #include "platform/gpu/Device.h"
 
@@ -48,8 +48,8 @@ void DrawCell(gpu::Device& device, float left, float width, float height, Corner
     for (int i = 0; i < 4; ++i) {
         float coords[3];
         corner(st[i][0], st[i][1], coords);
-        quad[i] = DirectionVertex{left - 0.5f + st[i][0] * width, -0.5f + st[i][1] * height, 0.5f, 1.0f,
-                                  coords[0], coords[1], coords[2]};
+        quad[i] = DirectionVertex{
+            left - 0.5f + st[i][0] * width, -0.5f + st[i][1] * height, 0.5f, 1.0f, coords[0], coords[1], coords[2]};
     }
     device.SetFVF(kDirectionFvf);
     device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]);

@@ -5,9 +5,9 @@
 #include <string>
 
 struct TextureModeOptions {
-    std::string texture;   // a path on disk, or an entry name inside `archive`
-    std::string archive;   // a saver program or a RAR archive; empty: the disk
-    std::string output;    // the PNG file to write
+    std::string texture;      // a path on disk, or an entry name inside `archive`
+    std::string archive;      // a saver program or a RAR archive; empty: the disk
+    std::string output;       // the PNG file to write
     bool compression = true;  // as the engine: block-compress what it would
 };
 

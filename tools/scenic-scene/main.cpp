@@ -160,8 +160,8 @@ int Check(const char* path)
     int modifiers = 0;
     int skipped = 0;
     for (const TSceneLoadReport::NodeEntry& node : report.nodes) {
-        std::string line = node.list + "  " + (node.type.empty() ? "(no type)" : node.type) + "  " +
-                           Quote(node.name) + "  path " + Quote(node.treePath) + "  modifiers [";
+        std::string line = node.list + "  " + (node.type.empty() ? "(no type)" : node.type) + "  " + Quote(node.name) +
+                           "  path " + Quote(node.treePath) + "  modifiers [";
         for (size_t i = 0; i < node.modifiers.size(); ++i) {
             line += (i ? ", " : "") + node.modifiers[i];
         }
@@ -211,8 +211,8 @@ public:
     void OnCommandSent(const TNode* sender, const char* target, const char* command, const TCommandText* params,
                        TNode* const* receivers, int count) override
     {
-        std::string line = FormatSeconds(now) + "  " + (sender ? Quote(sender->GetName()) : std::string("-")) +
-                           " -> " + Quote(target) + "  " + Quote(command) + " (";
+        std::string line = FormatSeconds(now) + "  " + (sender ? Quote(sender->GetName()) : std::string("-")) + " -> " +
+                           Quote(target) + "  " + Quote(command) + " (";
         for (int i = 0; i < kCommandParamCount; ++i) {
             line += (i ? ", " : "") + Quote(std::string_view(params[i], strnlen(params[i], kCommandTextSize)));
         }
@@ -293,8 +293,7 @@ int main(int argc, char** argv)
                 return Usage((arg + " needs a value").c_str());
             }
             const char* value = args[++i];
-            if (arg == "--seed" ? !ParseSeed(value, seed)
-                                : !ParseNumber(value, arg == "--seconds" ? seconds : step)) {
+            if (arg == "--seed" ? !ParseSeed(value, seed) : !ParseNumber(value, arg == "--seconds" ? seconds : step)) {
                 return Usage((arg + " needs a number, not \"" + value + "\"").c_str());
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {

@@ -5,13 +5,13 @@
 //
 //   scenic-soak PROGRAM [--minutes M] [--fps F] [--size WxH] [--seed N]
 
+#include <malloc.h>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,8 +156,8 @@ int main(int argc, char** argv)
             platform::SRand(seed);
             playback.LoadContent();
             playback.StartClock(0);
-            std::printf("minute 0  rss %ld kB  heap %ld kB  held %ld kB  (scene loaded)\n", platform::ResidentKib(), HeapKib(),
-                        MallocHeldKib());
+            std::printf("minute 0  rss %ld kB  heap %ld kB  held %ld kB  (scene loaded)\n", platform::ResidentKib(),
+                        HeapKib(), MallocHeldKib());
             std::fflush(stdout);
             const double step = 1.0 / fps;  // seconds of scene time a frame
             const int framesPerMinute = 60 * fps;

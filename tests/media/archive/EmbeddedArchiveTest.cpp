@@ -22,7 +22,9 @@ std::vector<uint8_t> SmallArchive(const std::string& text)
 
 TEST(EmbeddedArchive, AppendingReplacesAnyArchiveAlreadyThere)
 {
-    const std::vector<uint8_t> program = Bytes("\x7f" "ELF program bytes");
+    const std::vector<uint8_t> program = Bytes(
+        "\x7f"
+        "ELF program bytes");
     const std::vector<uint8_t> first = SmallArchive("first"), second = SmallArchive("second, longer");
     std::vector<uint8_t> once = AppendArchive(program, first);
     std::vector<uint8_t> twice = AppendArchive(once, second);
@@ -61,8 +63,8 @@ TEST(EmbeddedArchive, ADamagedTrailerIsNoTrailer)
         const char* reason;
     };
     const Case cases[] = {
-        {flipped(trailer + 0), "archive trailer CRC mismatch"},  // offset
-        {flipped(trailer + 9), "archive trailer CRC mismatch"},  // size
+        {flipped(trailer + 0), "archive trailer CRC mismatch"},   // offset
+        {flipped(trailer + 9), "archive trailer CRC mismatch"},   // size
         {flipped(trailer + 16), "archive trailer CRC mismatch"},  // identifier
         {flipped(trailer + 21), "archive trailer CRC mismatch"},
         {flipped(trailer + 30), "no archive trailer"},
@@ -70,7 +72,8 @@ TEST(EmbeddedArchive, ADamagedTrailerIsNoTrailer)
         {placed(trailer + 1, 0), "the trailer places the archive outside the file"},
         {placed(program.size(), archive.size() + 1), "the trailer places the archive outside the file"},
         {placed(program.size() + 1, archive.size() - 1), "no RAR archive where the trailer says"},
-        {std::vector<uint8_t>(good.begin(), good.begin() + kEmbeddedTrailerSize - 1), "shorter than the archive trailer"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + kEmbeddedTrailerSize - 1),
+         "shorter than the archive trailer"},
         {{}, "shorter than the archive trailer"},
     };
     for (const Case& c : cases) {

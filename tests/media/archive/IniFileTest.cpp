@@ -11,21 +11,22 @@ namespace {
 TEST(IniFile, ReadsValuesTheWayWindowsDoes)
 {
     CIniFile ini;
-    ini.Parse("\xEF\xBB\xBF[Saver]\r\n"
-              "Name = Morvel Scenic \r\n"
-              "Quoted=\"  spaced  \"\r\n"
-              "Single='x'\r\n"
-              "Half=\"open\r\n"
-              "Inline=1 ; not a comment\r\n"
-              "Empty=\r\n"
-              "; Name=commented out\r\n"
-              "Equals=a=b\r\n"
-              "name=second occurrence\r\n"
-              "NoValue\r\n"
-              "  [ Other ]  trailing words\n"
-              "Name=other section\n"
-              "[saver]\n"
-              "Late=from a repeated section\n");
+    ini.Parse(
+        "\xEF\xBB\xBF[Saver]\r\n"
+        "Name = Morvel Scenic \r\n"
+        "Quoted=\"  spaced  \"\r\n"
+        "Single='x'\r\n"
+        "Half=\"open\r\n"
+        "Inline=1 ; not a comment\r\n"
+        "Empty=\r\n"
+        "; Name=commented out\r\n"
+        "Equals=a=b\r\n"
+        "name=second occurrence\r\n"
+        "NoValue\r\n"
+        "  [ Other ]  trailing words\n"
+        "Name=other section\n"
+        "[saver]\n"
+        "Late=from a repeated section\n");
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"Saver", "Name", "Morvel Scenic"},
         {"SAVER", "name", "Morvel Scenic"},  // first occurrence wins

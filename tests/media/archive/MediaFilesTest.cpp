@@ -180,13 +180,16 @@ TEST_F(MediaFiles, DamagedEntriesAreLoggedAndGiveNothing)
     EXPECT_FALSE(ExtractToMemory("Data\\Missing.xml", Handle()).Valid());
     g_Log.Close();
     std::string log = folder_.Read("Log.txt");
-    EXPECT_NE(log.find("Data archive entry not extracted: \"Data\\Scene.xml\": CRC mismatch"), std::string::npos) << log;
+    EXPECT_NE(log.find("Data archive entry not extracted: \"Data\\Scene.xml\": CRC mismatch"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("Missing"), std::string::npos) << log;
 }
 
 TEST_F(MediaFiles, TheResourceIsFoundInProgramsAndArchiveFilesOnly)
 {
-    const std::vector<uint8_t> program = Bytes("\x7f" "ELF pretend program");
+    const std::vector<uint8_t> program = Bytes(
+        "\x7f"
+        "ELF pretend program");
     WriteBytes("program", AppendArchive(program, archive_));
     WriteBytes("other-id", AppendArchive(program, archive_, 456));
     WriteBytes("plain", program);

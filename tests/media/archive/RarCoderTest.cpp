@@ -37,7 +37,8 @@ std::vector<uint8_t> Pack(const std::vector<CodedEntry>& entries, CRarTestEncode
             writer.AddFile(e.name, e.data.data(), e.data.size(), when);
         } else {
             std::vector<uint8_t> packed = encoder.Encode(e.data, e.segments, e.solid);
-            writer.AddPackedFile(e.name, packed.data(), packed.size(), uint32_t(e.data.size()), crc, 0x35, e.solid, when);
+            writer.AddPackedFile(e.name, packed.data(), packed.size(), uint32_t(e.data.size()), crc, 0x35, e.solid,
+                                 when);
         }
     }
     EXPECT_TRUE(writer.Ok());

@@ -63,9 +63,9 @@ protected:
         if (folder.empty()) {
             GTEST_SKIP() << "the shared RAR fixtures (../shared/fixtures/rar) are not present";
         }
-        for (const char* file : {"BoatModernEnglish-audio-text-unpack20.rar", "BoatModernEnglish-regular-unpack20.rar",
-                                 "Rar2.rar", "rar2-unix-owner.rar", "rar202-comment-nopsw.rar",
-                                 "rar202-comment-psw.rar"}) {
+        for (const char* file :
+             {"BoatModernEnglish-audio-text-unpack20.rar", "BoatModernEnglish-regular-unpack20.rar", "Rar2.rar",
+              "rar2-unix-owner.rar", "rar202-comment-nopsw.rar", "rar202-comment-psw.rar"}) {
             Original o;
             o.file = file;
             o.bytes = ReadBytes(folder + "/" + file);

@@ -11,7 +11,8 @@ namespace {
 
 constexpr uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,  20,
                                      24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+constexpr uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+                                     2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 constexpr uint8_t kShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 constexpr uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
@@ -109,8 +110,8 @@ void CRarTestEncoder::Reset()
     tableChannels_ = 0;
     lengths_.assign(7, {});
     codes_.assign(7, {});
-    const unsigned sizes[7] = {kMainSymbols, kDistanceSymbols, kRepeatSymbols, kAudioSymbols,
-                               kAudioSymbols, kAudioSymbols, kAudioSymbols};
+    const unsigned sizes[7] = {kMainSymbols,  kDistanceSymbols, kRepeatSymbols, kAudioSymbols,
+                               kAudioSymbols, kAudioSymbols,    kAudioSymbols};
     for (int t = 0; t < 7; ++t) {
         lengths_[t].assign(sizes[t], 0);
         codes_[t].assign(sizes[t], 0);
@@ -130,7 +131,8 @@ void CRarTestEncoder::Insert(size_t position)
         return;
     }
     uint32_t h = (uint32_t(history_[position]) << 8 ^ uint32_t(history_[position + 1]) << 4 ^ history_[position + 2]) *
-                 2654435761u >> 16;
+                     2654435761u >>
+                 16;
     h &= kHashSize - 1;
     chainPrevious_[position] = chainHead_[h];
     chainHead_[h] = int64_t(position);
@@ -170,7 +172,8 @@ void CRarTestEncoder::TokenizeLz(size_t begin, size_t end, std::vector<Token>& t
         size_t bestLength = 0;
         uint32_t bestDistance = 0;
         if (p + 3 <= history_.size()) {
-            uint32_t h = (uint32_t(history_[p]) << 8 ^ uint32_t(history_[p + 1]) << 4 ^ history_[p + 2]) * 2654435761u >> 16;
+            uint32_t h =
+                (uint32_t(history_[p]) << 8 ^ uint32_t(history_[p + 1]) << 4 ^ history_[p + 2]) * 2654435761u >> 16;
             h &= kHashSize - 1;
             unsigned depth = options.chainDepth;
             for (int64_t c = chainHead_[h]; c >= 0 && depth-- > 0; c = chainPrevious_[size_t(c)]) {
@@ -508,7 +511,8 @@ std::vector<uint8_t> CRarTestEncoder::Encode(const std::vector<uint8_t>& data, c
         for (size_t i = 0; i < tokens.size() || i == 0; i += std::max<size_t>(per, 1)) {
             Block block{segment.channels, {}};
             size_t stop = std::min(tokens.size(), i + std::max<size_t>(per, 1));
-            block.tokens.assign(tokens.begin() + ptrdiff_t(std::min(i, tokens.size())), tokens.begin() + ptrdiff_t(stop));
+            block.tokens.assign(tokens.begin() + ptrdiff_t(std::min(i, tokens.size())),
+                                tokens.begin() + ptrdiff_t(stop));
             blocks.push_back(std::move(block));
             if (tokens.empty()) {
                 break;
@@ -601,9 +605,10 @@ struct Random {
 
 std::vector<uint8_t> MakeLzTestData(size_t size, uint32_t seed)
 {
-    static const char* const words[] = {"the",    "scene",  "camera", "ocean", "terrain", "node",  "light",
-                                        "shader", "texture", "mesh",  "sound", "track",   "trigger", "glow",
-                                        "a",      "of",     "and",    "to",    "Data\\Meshes\\", "Data\\Textures\\"};
+    static const char* const words[] = {"the",   "scene", "camera",  "ocean",          "terrain",
+                                        "node",  "light", "shader",  "texture",        "mesh",
+                                        "sound", "track", "trigger", "glow",           "a",
+                                        "of",    "and",   "to",      "Data\\Meshes\\", "Data\\Textures\\"};
     Random r{seed};
     std::vector<uint8_t> out;
     out.reserve(size);

@@ -20,11 +20,11 @@ public:
         unsigned channels;  // 0: LZ; 1 to 4: multimedia coder with that many channels
     };
     struct Options {
-        size_t tokensPerBlock = 0;         // new tables after this many tokens (0: one block per segment)
-        bool alternateTableClearing = true; // every other table header keeps the previous lengths
-        unsigned chainDepth = 32;           // match candidates tried per position
-        bool matches = true;                // false: LZ segments become literals only
-        bool codeEverySymbol = false;       // give every symbol a code (long codes; reusable tables)
+        size_t tokensPerBlock = 0;           // new tables after this many tokens (0: one block per segment)
+        bool alternateTableClearing = true;  // every other table header keeps the previous lengths
+        unsigned chainDepth = 32;            // match candidates tried per position
+        bool matches = true;                 // false: LZ segments become literals only
+        bool codeEverySymbol = false;        // give every symbol a code (long codes; reusable tables)
     };
 
     // Which symbol kinds the LZ coder has produced so far, so a test can see its input covers them.
@@ -92,11 +92,11 @@ private:
     size_t lastLength_ = 0;
     uint8_t previousLengths_[257 * 4] = {};
     bool haveTables_ = false;
-    unsigned tableChannels_ = 0;  // the mode of the current tables
+    unsigned tableChannels_ = 0;                 // the mode of the current tables
     std::vector<std::vector<uint8_t>> lengths_;  // per table id
     std::vector<std::vector<uint32_t>> codes_;
-    unsigned channels_ = 1;   // decoder's channel count
-    unsigned channel_ = 0;    // decoder's current channel, for coding
+    unsigned channels_ = 1;      // decoder's channel count
+    unsigned channel_ = 0;       // decoder's current channel, for coding
     unsigned tokenChannel_ = 0;  // the same, while tokenizing ahead
     int sharedDelta_ = 0;
     Predictor predictors_[4];

@@ -83,7 +83,8 @@ TEST(RarWriter, WritesHeadersThatReadersExpect)
         EXPECT_EQ(CRarWriter::FromDosTime(e.fileTime), 1234567890 / 2 * 2);
         Parsed<TMemoryBlock> out = archive.Extract(i);
         ASSERT_TRUE(out) << out.Reason();
-        EXPECT_TRUE(out->Size() == tree[i].data.size() && std::equal(tree[i].data.begin(), tree[i].data.end(), out->Data()));
+        EXPECT_TRUE(out->Size() == tree[i].data.size() &&
+                    std::equal(tree[i].data.begin(), tree[i].data.end(), out->Data()));
     }
     // The main header's CRC, as RAR checks it.
     EXPECT_EQ(rar::Read16(bytes.data() + 7), Crc32(bytes.data() + 9, 11) & 0xFFFF);
@@ -152,7 +153,10 @@ TEST(RarArchive, RefusesWhatIsNotAWholeArchive)
         const char* reason;
     };
     const Case cases[] = {
-        {"old RAR 1.4 marker", with([](auto& b) { b.assign({'R', 'E', '~', '^', 0, 0, 0, 0}); }), false, "", "RAR 1.4"},
+        {"old RAR 1.4 marker", with([](auto& b) {
+             b.assign({'R', 'E', '~', '^', 0, 0, 0, 0});
+         }),
+         false, "", "RAR 1.4"},
         {"no marker", with([](auto& b) { b[0] = 'X'; }), false, "", "marker"},
         {"RAR 5 marker", with([](auto& b) { b[6] = 1; }), false, "", "marker"},
         {"marker only", with([](auto& b) { b.resize(7); }), false, "", "main header"},
@@ -160,8 +164,8 @@ TEST(RarArchive, RefusesWhatIsNotAWholeArchive)
         {"stored data altered", with([&](auto& b) { b[dataOfA] ^= 1; }), true, "a.txt", "CRC mismatch"},
         {"stored CRC altered", with([&](auto& b) { b[probe.Entries()[0].headerOffset + 16] ^= 1; }), true, "a.txt",
          "CRC mismatch"},
-        {"stored entry shorter than its size",
-         with([&](auto& b) { b[probe.Entries()[0].headerOffset + 11] = 9; }), true, "a.txt", "shorter"},
+        {"stored entry shorter than its size", with([&](auto& b) { b[probe.Entries()[0].headerOffset + 11] = 9; }),
+         true, "a.txt", "shorter"},
         {"archive cut inside the data", with([&](auto& b) { b.resize(good.size() - 2); }), true, "b.txt",
          "ends inside its packed data"},
         {"missing entry", good, true, "c.txt", "no entry"},
@@ -246,8 +250,12 @@ TEST_F(FolderArchive, PacksEveryFolderAndFileUnderTheFoldersName)
     for (const TRarEntry& e : archive.Entries()) {
         names.push_back(e.name + (e.IsFolder() ? "\\" : ""));
     }
-    const std::vector<std::string> expected = {"Data\\",          "Data\\Empty\\",     "Data\\Meshes\\",
-                                               "Data\\Meshes\\A.emd", "Data\\Meshes\\b.emd", "Data\\Meshes\\link.emd",
+    const std::vector<std::string> expected = {"Data\\",
+                                               "Data\\Empty\\",
+                                               "Data\\Meshes\\",
+                                               "Data\\Meshes\\A.emd",
+                                               "Data\\Meshes\\b.emd",
+                                               "Data\\Meshes\\link.emd",
                                                "Data\\scene.xml"};
     EXPECT_EQ(names, expected);
     Parsed<TMemoryBlock> out = archive.Extract("data/meshes/link.emd");

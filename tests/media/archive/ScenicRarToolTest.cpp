@@ -167,8 +167,12 @@ TEST_F(ScenicRar, ExtractsOnlyTheNamedEntriesAndWhatLiesBelowNamedFolders)
     for (const auto& [name, bytes] : got) {
         names.push_back(name);
     }
-    const std::vector<std::string> expected = {"Data/",           "Data/Scene.xml",          "Data/Shaders/",
-                                               "Data/Shaders/EMD/", "Data/Shaders/EMD/Phong.fx", "Data/Shaders/empty.fx"};
+    const std::vector<std::string> expected = {"Data/",
+                                               "Data/Scene.xml",
+                                               "Data/Shaders/",
+                                               "Data/Shaders/EMD/",
+                                               "Data/Shaders/EMD/Phong.fx",
+                                               "Data/Shaders/empty.fx"};
     EXPECT_EQ(names, expected);
     ProcessResult missing = Run({"x", "Data.rar", "Data\\Nothing", "-o", "out"});
     EXPECT_EQ(missing.status, 1);
@@ -201,10 +205,10 @@ TEST_F(ScenicRar, ExtractionNeverWritesOutsideItsFolder)
     EXPECT_EQ(r.status, 1);
     for (const auto& h : hostile) {
         EXPECT_NE(r.output.find(std::string("\"") + h.name + "\" refused"), std::string::npos) << h.name << "\n"
-                                                                                              << r.output;
+                                                                                               << r.output;
     }
-    EXPECT_EQ(Tree("jail"), (std::map<std::string, std::string>{
-                                {"out/", ""}, {"out/Data/", ""}, {"out/Data/fine.txt", "fine"}}));
+    EXPECT_EQ(Tree("jail"),
+              (std::map<std::string, std::string>{{"out/", ""}, {"out/Data/", ""}, {"out/Data/fine.txt", "fine"}}));
     EXPECT_FALSE(fs::exists("escaped.txt"));
     EXPECT_FALSE(fs::exists("/escaped-absolute.txt"));
 }

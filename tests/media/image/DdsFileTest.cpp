@@ -153,8 +153,8 @@ TEST(DdsFile, WrittenImagesReadBackAsTheyWere)
 }
 
 // A DDS header for hand-made files: RGB masks, or a fourCC when `fourCC` is not 0.
-std::vector<uint8_t> Header(int width, int height, uint32_t pfFlags, uint32_t bits, uint32_t r, uint32_t g,
-                            uint32_t b, uint32_t a, uint32_t fourCC = 0, uint32_t caps2 = 0, int mips = 1)
+std::vector<uint8_t> Header(int width, int height, uint32_t pfFlags, uint32_t bits, uint32_t r, uint32_t g, uint32_t b,
+                            uint32_t a, uint32_t fourCC = 0, uint32_t caps2 = 0, int mips = 1)
 {
     std::vector<uint8_t> h(kDdsHeaderSize, 0);
     auto put = [&](size_t at, uint32_t v) { std::memcpy(&h[at], &v, 4); };
@@ -215,18 +215,20 @@ TEST(DdsFile, DamagedFilesAreRefusedWithAReason)
     std::vector<Case> cases;
     cases.push_back({std::vector<uint8_t>(whole.begin(), whole.begin() + 100), "DDS header cut short"});
     cases.push_back({std::vector<uint8_t>(whole.begin(), whole.end() - 1), "DDS data cut short (face 0, level 3)"});
-    cases.push_back({std::vector<uint8_t>(whole.begin(), whole.begin() + 128 + 255), "DDS data cut short (face 0, level 0)"});
+    cases.push_back(
+        {std::vector<uint8_t>(whole.begin(), whole.begin() + 128 + 255), "DDS data cut short (face 0, level 0)"});
     std::vector<uint8_t> badSize = whole;
     badSize[4] = 123;
     cases.push_back({badSize, "DDS header size is not 124"});
     cases.push_back({Header(70000, 4, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0), "DDS size 70000 x 4 not supported"});
     cases.push_back({Header(0, 4, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0), "DDS size 0 x 4 not supported"});
-    cases.push_back({Header(4, 4, 0x4, 0, 0, 0, 0, 0, MakeFourCC('A', 'T', 'I', '2')),
-                     "DDS pixel format \"ATI2\" not supported"});
+    cases.push_back(
+        {Header(4, 4, 0x4, 0, 0, 0, 0, 0, MakeFourCC('A', 'T', 'I', '2')), "DDS pixel format \"ATI2\" not supported"});
     cases.push_back({Header(4, 4, 0x40, 12, 0xF00, 0xF0, 0xF, 0), "DDS pixel format of 12 bits not supported"});
     cases.push_back({Header(4, 4, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0x200 | 0x400 | 0x800),
                      "DDS cube map without all six faces"});
-    cases.push_back({Header(8, 4, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0xFE00), "DDS cube map faces are not square"});
+    cases.push_back(
+        {Header(8, 4, 0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0, 0xFE00), "DDS cube map faces are not square"});
     cases.push_back({{'D', 'D', 'S'}, "no DDS signature"});
     for (const Case& c : cases) {
         Parsed<TTextureImage> image = ReadDds(c.bytes);

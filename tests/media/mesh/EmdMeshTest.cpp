@@ -16,16 +16,14 @@ using namespace emdtest;
 
 namespace {
 
-Parsed<> ParseFile(TEMDMesh& mesh, const TEmdFile& file)
-{
-    return mesh.Parse(WriteEmd(file), "Data/Meshes/");
-}
+Parsed<> ParseFile(TEMDMesh& mesh, const TEmdFile& file) { return mesh.Parse(WriteEmd(file), "Data/Meshes/"); }
 
 void WriteToDisk(const std::string& path, const TEmdFile& file)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::vector<uint8_t> bytes = WriteEmd(file);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace

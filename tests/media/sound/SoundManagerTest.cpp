@@ -63,12 +63,9 @@ TEST_F(SoundManagerTest, VolumesMultiply)
         double expected;  // relative to all at 100
     };
     const Case cases[] = {
-        {"all full", 100, 100, 100, 1.0},
-        {"playback at half", 50, 100, 100, 0.5},
-        {"effects at half", 100, 50, 100, 0.5},
-        {"master at half", 100, 100, 50, 0.5},
-        {"all three", 50, 50, 50, 0.125},
-        {"effects off", 100, 0, 100, 0.0},
+        {"all full", 100, 100, 100, 1.0},       {"playback at half", 50, 100, 100, 0.5},
+        {"effects at half", 100, 50, 100, 0.5}, {"master at half", 100, 100, 50, 0.5},
+        {"all three", 50, 50, 50, 0.125},       {"effects off", 100, 0, 100, 0.0},
     };
     const int tone = Sample(Tone(10.0f));
     double full = 0.0;
@@ -122,8 +119,12 @@ TEST_F(SoundManagerTest, ThreeDimensionalAttenuationByDistance)
         double expected;
     };
     const Case cases[] = {
-        {1.0f, 100.0f, 1.0f, 1.0},  {1.0f, 100.0f, 2.0f, 0.5},   {1.0f, 100.0f, 4.0f, 0.25},
-        {1.0f, 4.0f, 8.0f, 0.25},   {5.0f, 100.0f, 3.0f, 1.0},    {5.0f, 100.0f, 10.0f, 0.5},
+        {1.0f, 100.0f, 1.0f, 1.0},
+        {1.0f, 100.0f, 2.0f, 0.5},
+        {1.0f, 100.0f, 4.0f, 0.25},
+        {1.0f, 4.0f, 8.0f, 0.25},
+        {5.0f, 100.0f, 3.0f, 1.0},
+        {5.0f, 100.0f, 10.0f, 0.5},
         // The sound node's way: a unit direction with both distances at 100 is never attenuated.
         {100.0f, 100.0f, 1.0f, 1.0},
     };

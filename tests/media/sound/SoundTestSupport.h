@@ -64,9 +64,8 @@ inline std::vector<uint8_t> MakeWav(int rate, int channels, int frames,
 inline std::vector<uint8_t> Tone(float seconds, float amplitude = 0.25f, int channels = 1, float hz = 440.0f)
 {
     const int frames = int(seconds * kRate);
-    return MakeWav(kRate, channels, frames, [=](int f, int) {
-        return amplitude * std::sin(2.0f * 3.14159265f * hz * float(f) / float(kRate));
-    });
+    return MakeWav(kRate, channels, frames,
+                   [=](int f, int) { return amplitude * std::sin(2.0f * 3.14159265f * hz * float(f) / float(kRate)); });
 }
 
 struct Level {
