@@ -20,7 +20,7 @@ Parsed<> TEFAAnimClip::LoadFromMemory(ByteSpan bytes)
 {
     loaded_ = false;
     objects_.clear();
-    TByteReader in(bytes.data(), bytes.size());
+    TByteReader in(bytes);
     char magic[4] = {};
     uint16_t version = 0;
     in.Bytes(magic, 4);

@@ -41,7 +41,7 @@ float Fraction(float time, int32_t from, int32_t to)
 Parsed<std::vector<TESABoneHeader>> TESAAnimClip::ReadSkeleton(ByteSpan bytes)
 {
     std::vector<TESABoneHeader> bones;
-    TByteReader in(bytes.data(), bytes.size());
+    TByteReader in(bytes);
     int32_t length = 0, frameTime = 0, boneCount = 0;
     if (Parsed<> header = ReadHeader(in, length, frameTime, boneCount); !header) {
         return Refuse(header.Reason());
@@ -69,7 +69,7 @@ Parsed<> TESAAnimClip::LoadFromMemory(ByteSpan bytes)
 {
     loaded_ = false;
     bones_.clear();
-    TByteReader in(bytes.data(), bytes.size());
+    TByteReader in(bytes);
     int32_t boneCount = 0;
     if (Parsed<> header = ReadHeader(in, length_, frameTime_, boneCount); !header) {
         return header;

@@ -9,9 +9,11 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/Parsed.h"
+
 class TByteReader {
 public:
-    TByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+    explicit TByteReader(ByteSpan bytes) : data_(bytes.data()), size_(bytes.data() ? bytes.size() : 0) {}
 
     bool Ok() const { return ok_; }
     size_t Position() const { return position_; }

@@ -198,10 +198,11 @@ bool CSSWrapper::CreateFullScreenWindows()
 void CSSWrapper::LoadPreviewPicture()
 {
     std::optional<std::string> bytes = ArchiveFileLoader()(kPreviewPictureFile);
-    platform::dialogs::Picture picture;
-    if (bytes &&
-        DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture) == BitmapResult::Ok) {
-        previewPicture_ = std::move(picture);
+    if (!bytes) {
+        return;
+    }
+    if (Parsed<platform::dialogs::Picture> picture = DecodeBitmap(BytesOf(*bytes))) {
+        previewPicture_ = std::move(*picture);
     }
 }
 

@@ -108,11 +108,11 @@ std::optional<Picture> LoadPicture(const SaverFileLoader& loader, const char* na
     if (!bytes) {
         return std::nullopt;
     }
-    Picture picture;
-    if (DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), picture) != BitmapResult::Ok) {
+    Parsed<Picture> picture = DecodeBitmap(BytesOf(*bytes));
+    if (!picture) {
         return std::nullopt;
     }
-    return picture;
+    return std::move(*picture);
 }
 
 }  // namespace

@@ -14,16 +14,17 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 
 }  // namespace
 
-BitmapResult DecodeBitmap(const uint8_t* data, size_t size, platform::dialogs::Picture& picture)
+Parsed<platform::dialogs::Picture> DecodeBitmap(ByteSpan bytes)
 {
-    picture = {};
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
     constexpr size_t kFileHeader = 14;
     constexpr size_t kInfoHeader = 40;
-    if (!data || size < 2 || data[0] != 'B' || data[1] != 'M') {
-        return BitmapResult::NotBitmap;
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+        return Refuse("not a bitmap");
     }
     if (size < kFileHeader + kInfoHeader) {
-        return BitmapResult::Invalid;
+        return Refuse("bitmap header cut short");
     }
     const uint8_t* info = data + kFileHeader;
     const int32_t width = static_cast<int32_t>(U32(info + 4));
@@ -32,10 +33,10 @@ BitmapResult DecodeBitmap(const uint8_t* data, size_t size, platform::dialogs::P
     const uint32_t compression = U32(info + 16);
     // 16384 is far beyond any dialog picture and keeps every size computation small.
     if (width <= 0 || width > 16384 || rawHeight == 0 || rawHeight < -16384 || rawHeight > 16384 || compression != 0) {
-        return BitmapResult::Invalid;
+        return Refuse("bitmap size or compression not supported");
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-        return BitmapResult::Invalid;
+        return RefuseF("bitmap with %u bits a pixel not supported", unsigned(bits));
     }
     const bool bottomUp = rawHeight > 0;
     const int height = bottomUp ? rawHeight : -rawHeight;
@@ -43,12 +44,13 @@ BitmapResult DecodeBitmap(const uint8_t* data, size_t size, platform::dialogs::P
     const size_t paletteOffset = kFileHeader + kInfoHeader;
     const size_t pixelsOffset = U32(data + 10) != 0 ? U32(data + 10) : paletteOffset + paletteEntries * 4;
     if (paletteOffset + paletteEntries * 4 > size) {
-        return BitmapResult::Invalid;
+        return Refuse("bitmap palette cut short");
     }
     const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
     if (pixelsOffset > size || stride * static_cast<size_t>(height) > size - pixelsOffset) {
-        return BitmapResult::Invalid;
+        return Refuse("bitmap pixels cut short");
     }
+    platform::dialogs::Picture picture;
     picture.width = width;
     picture.height = height;
     picture.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
@@ -73,5 +75,5 @@ BitmapResult DecodeBitmap(const uint8_t* data, size_t size, platform::dialogs::P
             out[x * 3 + 2] = bgr[0];
         }
     }
-    return BitmapResult::Ok;
+    return picture;
 }

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Parsed.h"
 #include "platform/dialogs/DialogToolkit.h"
 
-enum class BitmapResult { Ok = 0, Invalid = 1, NotBitmap = 2 };
-
-BitmapResult DecodeBitmap(const uint8_t* data, size_t size, platform::dialogs::Picture& picture);
+Parsed<platform::dialogs::Picture> DecodeBitmap(ByteSpan bytes);

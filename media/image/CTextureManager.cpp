@@ -159,8 +159,8 @@ TTextureHandle CTextureManager::Load(const std::string& name, const std::string&
     return HandleFor(index);
 }
 
-TTextureHandle CTextureManager::LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& name,
-                                               const std::string& folder, bool reuse)
+TTextureHandle CTextureManager::LoadFromMemory(ByteSpan bytes, const std::string& name, const std::string& folder,
+                                               bool reuse)
 {
     if (name.empty() || name == "none") {
         return TTextureHandle{};
@@ -168,8 +168,8 @@ TTextureHandle CTextureManager::LoadFromMemory(const uint8_t* bytes, size_t size
     bool alreadyLoaded = false;
     int index = PrepareRecord(name, folder, reuse, alreadyLoaded);
     if (!alreadyLoaded) {
-        if (bytes && size > 0) {
-            LoadRecord(index, bytes, size);
+        if (!bytes.empty()) {
+            LoadRecord(index, bytes.data(), bytes.size());
         } else {
             g_Log.Write("Texture %s not loaded", records_[size_t(index)].name);
         }
@@ -202,7 +202,7 @@ void CTextureManager::LoadRecord(int index, const uint8_t* bytes, size_t size)
             bytes = block.Data();
             size = block.Size();
         }
-        LoadList(index, bytes, size);
+        LoadList(index, {bytes, size});
         return;
     }
 
@@ -243,11 +243,11 @@ void CTextureManager::LoadRecord(int index, const uint8_t* bytes, size_t size)
     record.loaded = true;
 }
 
-void CTextureManager::LoadList(int index, const uint8_t* bytes, size_t size)
+void CTextureManager::LoadList(int index, ByteSpan bytes)
 {
     std::string folder = records_[size_t(index)].folder;
     std::string listName = records_[size_t(index)].name;
-    const TTextureList list = ReadTextureList({bytes, size});
+    const TTextureList list = ReadTextureList(bytes);
     for (const std::string& nested : list.nestedLists) {
         g_Log.Write("Texture %s: frame %s is itself a list and is left out", listName.c_str(), nested.c_str());
     }
@@ -377,7 +377,7 @@ bool CTextureManager::GrabDesktopSnapshot()
 TTextureHandle CTextureManager::CaptureDesktop()
 {
     std::vector<uint8_t> bmp = MakeBmpFile(desktopWidth_, desktopHeight_, desktop_);
-    return LoadFromMemory(bmp.data(), bmp.size(), "Screen", "", true);
+    return LoadFromMemory(bmp, "Screen", "", true);
 }
 
 // ---- use ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "app/CVideoDevice.h"
 #include "media/archive/MediaFiles.h"
 #include "media/image/CTextureCodec.h"
+#include "platform/Parsed.h"
 
 namespace platform {
 class Window;
@@ -66,8 +67,7 @@ public:
     // With `reuse` a record of the same name and folder (letter case counts) is shared, and
     // loaded again when it is not loaded.
     TTextureHandle Load(const std::string& name, const std::string& folder, bool reuse);
-    TTextureHandle LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& name, const std::string& folder,
-                                  bool reuse);
+    TTextureHandle LoadFromMemory(ByteSpan bytes, const std::string& name, const std::string& folder, bool reuse);
     // An empty resource of kind 0 (dynamic), 1 (cube), 3 (render target), 5 (depth surface) or 7
     // (cube render target). With `reuse` a record of the same kind and size is shared (depth
     // surfaces: one at least as large).
@@ -127,9 +127,9 @@ private:
     TTextureHandle HandleFor(int index) const;
     int FindRecord(const std::string& name, const std::string& folder) const;
     int PrepareRecord(const std::string& name, const std::string& folder, bool reuse, bool& alreadyLoaded);
-    // Loads a record from its file, or from `bytes` when given.
+    // Loads a record from `bytes`, or with `bytes` null from its file in the archive or on disk.
     void LoadRecord(int index, const uint8_t* bytes, size_t size);
-    void LoadList(int index, const uint8_t* bytes, size_t size);
+    void LoadList(int index, ByteSpan bytes);
     bool CreateResource(TTextureRecord& record, int width, int height);
     void ReleaseResource(TTextureRecord& record);
     D3DFORMAT FileFormat(const std::string& name) const;

@@ -88,7 +88,7 @@ Parsed<> TEMDMesh::Parse(ByteSpan bytes, const std::string& folder)
 {
     Clear();
     folder_ = folder;
-    TByteReader in(bytes.data(), bytes.size());
+    TByteReader in(bytes);
     char magic[4] = {};
     uint16_t version = 0, materialCount = 0;
     in.Bytes(magic, 4);

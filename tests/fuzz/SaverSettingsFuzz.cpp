@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     }
 
-    platform::dialogs::Picture picture;
-    if (DecodeBitmap(data, size, picture) == BitmapResult::Ok &&
-        picture.rgb.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3) {
+    Parsed<platform::dialogs::Picture> picture = DecodeBitmap({data, size});
+    if (picture ? picture->rgb.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 3
+                : picture.Reason().empty()) {
         __builtin_trap();
     }
     return 0;

@@ -119,7 +119,7 @@ TEST_F(TextureManagerTest, CubeFixtureGivesSixFacesAsStoredInTheFile)
     ASSERT_TRUE(read) << read.Reason();
     const TTextureImage& file = *read;
 
-    TTextureHandle cube = textures.LoadFromMemory(bytes.data(), bytes.size(), "ambientMap_cube.dds", "", false);
+    TTextureHandle cube = textures.LoadFromMemory(bytes, "ambientMap_cube.dds", "", false);
     const TTextureRecord* record = textures.Record(cube.index);
     ASSERT_TRUE(record && record->loaded);
     EXPECT_EQ(record->kind, kKindCubeTexture);
@@ -540,7 +540,7 @@ TEST_F(TextureManagerTest, SavedTexturesLoadBackAsTheSamePixels)
     std::string cubePath = FixturePath("dds/ambientMap_cube.dds");
     if (!cubePath.empty()) {
         std::vector<uint8_t> bytes = resourcetest::ReadBytes(cubePath);
-        TTextureHandle cube = textures.LoadFromMemory(bytes.data(), bytes.size(), "cube.dds", "", true);
+        TTextureHandle cube = textures.LoadFromMemory(bytes, "cube.dds", "", true);
         ASSERT_TRUE(textures.Save(cube.index, "out/cube.dds"));
         TTextureHandle again = textures.Load("cube.dds", "out/", true);
         EXPECT_EQ(textures.Record(again.index)->kind, kKindCubeTexture);

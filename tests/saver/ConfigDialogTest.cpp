@@ -301,17 +301,35 @@ TEST_F(SaverConfigDialog, PicturesArePaintedWhenPresent)
 TEST(SaverBitmap, DecodesAndRejects)
 {
     std::vector<uint8_t> bmp = MakeBmpFile(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
-    Picture picture;
-    ASSERT_EQ(DecodeBitmap(bmp.data(), bmp.size(), picture), BitmapResult::Ok);
-    EXPECT_EQ(picture.width, 2);
-    EXPECT_EQ(picture.height, 2);
-    EXPECT_EQ(picture.rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
+    Parsed<Picture> picture = DecodeBitmap(bmp);
+    ASSERT_TRUE(picture) << picture.Reason();
+    EXPECT_EQ(picture->width, 2);
+    EXPECT_EQ(picture->height, 2);
+    EXPECT_EQ(picture->rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}));
 
-    std::vector<uint8_t> wrong = bmp;
-    wrong[0] = 'X';
-    EXPECT_EQ(DecodeBitmap(wrong.data(), wrong.size(), picture), BitmapResult::NotBitmap);
-    for (size_t cut : {size_t{10}, size_t{54}, bmp.size() - 1}) {
-        EXPECT_EQ(DecodeBitmap(bmp.data(), cut, picture), BitmapResult::Invalid) << cut;
+    auto changed = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> bytes = bmp;
+        bytes[at] = value;
+        return bytes;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {changed(0, 'X'), "not a bitmap"},
+        {{}, "not a bitmap"},
+        {std::vector<uint8_t>(bmp.begin(), bmp.begin() + 10), "bitmap header cut short"},
+        {std::vector<uint8_t>(bmp.begin(), bmp.begin() + 54), "bitmap pixels cut short"},
+        {std::vector<uint8_t>(bmp.begin(), bmp.end() - 1), "bitmap pixels cut short"},
+        {changed(28, 16), "bitmap with 16 bits a pixel not supported"},
+        {changed(30, 1), "bitmap size or compression not supported"},  // run-length
+        {changed(28, 8), "bitmap palette cut short"},
+    };
+    for (const Case& c : cases) {
+        Parsed<Picture> refused = DecodeBitmap(c.bytes);
+        EXPECT_FALSE(refused) << c.reason;
+        EXPECT_EQ(refused.Reason(), c.reason);
     }
 }
 

@@ -226,12 +226,11 @@ TEST_F(DemoData, ShellPicturesDecodeAsTheSaverReadsThem)
                             Bitmap{"Bitmap/Logo.bmp", 64, 64}}) {
         SCOPED_TRACE(b.name);
         const std::string bytes = ReadAll(DataPath(b.name));
-        platform::dialogs::Picture picture;
-        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-        ASSERT_EQ(DecodeBitmap(data, bytes.size(), picture), BitmapResult::Ok);
-        EXPECT_EQ(picture.width, b.width);
-        EXPECT_EQ(picture.height, b.height);
-        EXPECT_GT(std::set<uint8_t>(picture.rgb.begin(), picture.rgb.end()).size(), 32u) << "a picture, not a fill";
+        Parsed<platform::dialogs::Picture> picture = DecodeBitmap(BytesOf(bytes));
+        ASSERT_TRUE(picture) << picture.Reason();
+        EXPECT_EQ(picture->width, b.width);
+        EXPECT_EQ(picture->height, b.height);
+        EXPECT_GT(std::set<uint8_t>(picture->rgb.begin(), picture->rgb.end()).size(), 32u) << "a picture, not a fill";
     }
     const char* const glyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ddot", "dot", "A", "M", "P"};
     for (const char* glyph : glyphs) {
