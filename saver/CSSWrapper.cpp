@@ -18,14 +18,12 @@
 
 namespace {
 
-// The log stays off as built: a screen saver runs unattended and should leave no files behind.
+// The log is off as built: a screen saver runs unattended and should leave no files behind.
 // MORVEL_SAVER_LOG=1 switches it on to find out why a saver misbehaves.
-constexpr bool kLoggingSwitch = false;
-
 bool LoggingSwitch()
 {
     const char* value = std::getenv("MORVEL_SAVER_LOG");
-    return kLoggingSwitch || (value && std::strcmp(value, "1") == 0);
+    return value && std::strcmp(value, "1") == 0;
 }
 
 constexpr const char* kPreviewPictureFile = "Data/Bitmap/Preview.bmp";
