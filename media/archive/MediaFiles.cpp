@@ -1,7 +1,5 @@
 #include "media/archive/MediaFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,21 +90,18 @@ std::string WithoutLeadingSeparator(const std::string& name)
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
+// A heap block, as the archive hands out its entries: a sound stream may take it over.
 TMemoryBlock ReadDiskFile(const std::string& path)
 {
     TMemoryBlock block;
-    FILE* f = platform::OpenFile(path, "rb");
-    if (!f) {
-        return block;
+    std::string bytes;
+    const platform::ReadResult read = platform::ReadWholeFile(path, bytes);
+    if (read == platform::ReadResult::CannotRead) {
+        g_Log.Write("Cannot read \"%s\"", path.c_str());
     }
-    struct stat st;
-    if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && block.Allocate(size_t(st.st_size))) {
-        if (std::fread(block.Data(), 1, block.Size(), f) != block.Size()) {
-            g_Log.Write("Cannot read \"%s\"", path.c_str());
-            block.Clear();
-        }
+    if (read == platform::ReadResult::Ok && block.Allocate(bytes.size())) {
+        std::memcpy(block.Data(), bytes.data(), bytes.size());
     }
-    std::fclose(f);
     return block;
 }
 
