@@ -2,8 +2,10 @@
 
 #include "nodes/logic/TNode_CameraTrack.h"
 #include "nodes/logic/TNode_DualTriger.h"
+#include "nodes/logic/TNode_GFX_Track.h"
 #include "nodes/logic/TNode_SaverController.h"
 #include "nodes/logic/TNode_StaticCamera.h"
+#include "nodes/logic/TNode_Track.h"
 #include "nodes/logic/TNode_Triger.h"
 #include "nodes/objects/TNode_GFX_Attach.h"
 #include "nodes/objects/TNode_Model.h"
@@ -35,8 +37,12 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_Music::kTypeName, {&TNode_Music::Create, &TNode_Music::CopyFields, nullptr});
     Plug(registry, TNode_Sound::kTypeName, {&TNode_Sound::Create, &TNode_Sound::CopyFields, nullptr});
     Plug(registry, TNode_Model::kTypeName, {&TNode_Model::Create, &TNode_Model::CopyFields, nullptr});
+    Plug(registry, TNode_Track::kTypeName, {&TNode_Track::Create, &TNode_Track::CopyFields, nullptr});
     if (TNode_GFX_Desc* attach = registry.FindGfxDesc(TNode_GFX_Attach::kTypeName)) {
         attach->SetFactory({&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
+    }
+    if (TNode_GFX_Desc* follower = registry.FindGfxDesc(TNode_GFX_Track::kTypeName)) {
+        follower->SetFactory({&TNode_GFX_Track::Create, &TNode_GFX_Track::CopySettings});
     }
 }
 

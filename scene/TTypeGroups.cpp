@@ -29,6 +29,7 @@ void TTypeGroups::Join(TNode* node, const char* groupName)
     if (!group->present.insert(node).second) {
         return;
     }
+    ++generation_;
     // From the back, since nodes mostly join in ascending order.
     auto position = group->members.end();
     while (position != group->members.begin() && (*std::prev(position))->renderOrder > node->renderOrder) {
@@ -43,6 +44,7 @@ void TTypeGroups::Leave(TNode* node, const char* groupName)
     if (!group || group->present.erase(node) == 0) {
         return;
     }
+    ++generation_;
     for (auto it = group->members.begin(); it != group->members.end(); ++it) {
         if (*it == node) {
             group->members.erase(it);
@@ -62,6 +64,7 @@ int TTypeGroups::RemoveNodes(const std::unordered_set<const void*>& nodes)
                 group->present.erase(*it);
                 it = group->members.erase(it);
                 ++removed;
+                ++generation_;
             } else {
                 ++it;
             }

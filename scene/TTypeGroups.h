@@ -2,6 +2,7 @@
 // Named groups of nodes by kind ("Model", "PointLight", "Triger", …) through which node types
 // find each other. Members stay sorted by renderOrder; a group, once created, lives on empty.
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -28,9 +29,13 @@ public:
     const TTypeGroup& At(int index) const { return *groups_[size_t(index)]; }
     // Drops these nodes from every group; returns how many memberships went.
     int RemoveNodes(const std::unordered_set<const void*>& nodes);
+    // Counts every change of membership, so that a node found in a group can be trusted until
+    // the next one (see TNodeLink).
+    uint64_t Generation() const { return generation_; }
 
 private:
     TTypeGroup* Find(const char* groupName) const;
 
     std::vector<std::unique_ptr<TTypeGroup>> groups_;
+    uint64_t generation_ = 0;
 };
