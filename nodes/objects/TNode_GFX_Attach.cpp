@@ -32,11 +32,16 @@ void TNode_GFX_Attach::CopySettings(const TNode_GFX& source, TNode_GFX& target)
     // The copy resolves its own target.
     to.target = nullptr;
     to.targetIsModel = false;
+    to.link_.Forget();
 }
 
 void TNode_GFX_Attach::AttachTo(TNode* node) { owner = node; }
 
-void TNode_GFX_Attach::Release() { target = nullptr; }
+void TNode_GFX_Attach::Release()
+{
+    target = nullptr;
+    link_.Forget();
+}
 
 void TNode_GFX_Attach::SaveProperties(TSceneWriter& writer)
 {
@@ -63,30 +68,19 @@ void TNode_GFX_Attach::LoadProperties(const TSceneElement& properties)
     properties.ReadBool("AttachSize", AttachSize);
     target = nullptr;
     targetIsModel = false;
+    link_.Forget();
 }
 
 bool TNode_GFX_Attach::Resolve()
 {
-    if (target) {
-        return true;
+    // Exact comparison: the name must be spelled as the model spells it.
+    TNode* found = owner ? link_.Resolve(TNode_Model::kTypeName, AttachName, owner) : nullptr;
+    if (found != target) {
+        target = found;
+        targetIsModel = found != nullptr;
+        RecomputeRatios();
     }
-    if (!AttachName[0] || !owner) {
-        return false;
-    }
-    const TTypeGroup* models = g_Scene.GetGroup(TNode_Model::kTypeName);
-    if (!models) {
-        return false;
-    }
-    for (TNode* node : models->members) {
-        // Exact comparison: the name must be spelled as the model spells it.
-        if (node != owner && std::strcmp(node->GetName(), AttachName) == 0) {
-            target = node;
-            targetIsModel = true;
-            RecomputeRatios();
-            return true;
-        }
-    }
-    return false;
+    return target != nullptr;
 }
 
 void TNode_GFX_Attach::RecomputeRatios()
@@ -164,7 +158,7 @@ void TNode_GFX_Attach::Update(float)
 void TNode_GFX_Attach::KeepOwnerInPlace()
 {
     Matrix frame;
-    if (!owner || !AttachFrame(frame)) {
+    if (!owner || !Resolve() || !AttachFrame(frame)) {
         return;
     }
     Matrix ownerMatrix = owner->rotation;

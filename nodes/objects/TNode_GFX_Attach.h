@@ -4,6 +4,7 @@
 // with the model.
 
 #include "math/Matrix.h"
+#include "scene/TNodeLink.h"
 #include "scene/TNode_GFX.h"
 
 class TNode;
@@ -23,7 +24,8 @@ public:
     void Update(float seconds) override;
     void Release() override;
 
-    // Looks AttachName up among the scene's models (not the owner); true when resolved.
+    // Looks AttachName up among the scene's models (not the owner); true when resolved. A
+    // model deleted or renamed since is let go.
     bool Resolve();
     // The frame the owner is attached to: the target's rotation and position, moved by the
     // attachment point when one is chosen.
@@ -39,4 +41,7 @@ public:
     bool targetIsModel = false;
     bool AttachSize = true;
     float ratio[3] = {1.0f, 1.0f, 1.0f};
+
+private:
+    TNodeLink link_;
 };
