@@ -9,3 +9,11 @@ constexpr int Clamp(int value, int low, int high) { return value < low ? low : (
 
 // Unclamped on purpose: callers use t outside [0, 1] to extrapolate.
 constexpr float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+
+// A colour channel of 0 … 1 as a byte: truncated like a cast, but held at 0 and 255 instead of
+// keeping the low 8 bits (1.01 stays bright instead of wrapping to almost black).
+constexpr unsigned UnitToByte(float value)
+{
+    const float scaled = value * 255.0f;
+    return scaled >= 255.0f ? 255u : (scaled > 0.0f ? unsigned(scaled) : 0u);
+}

@@ -21,26 +21,6 @@ constexpr const char* kDefaultMeshFolder = "Data/Editor/Meshes/";
 constexpr const char* kFallbackEffect = "Single";
 constexpr const char* kMatrixNames[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
 
-// A command parameter as "%f" reads it: its leading number, 0 when it has none.
-float ParameterFloat(const char* text) { return text ? std::strtof(text, nullptr) : 0.0f; }
-
-// Rate of a fade from `current` to `target` over `seconds`: the whole distance in that time, or
-// one unit per second for a duration that is not positive.
-float FadeRate(float current, float target, float seconds)
-{
-    return seconds > 0.0f ? std::fabs(target - current) / seconds : 1.0f;
-}
-
-// Moves `value` toward `target` by at most `step`, never past it.
-void StepToward(float& value, float target, float step)
-{
-    if (value < target) {
-        value = std::min(value + step, target);
-    } else if (value > target) {
-        value = std::max(value - step, target);
-    }
-}
-
 }  // namespace
 
 TNode_Model::TNode_Model()
@@ -67,10 +47,8 @@ void TNode_Model::CopyFields(const TNode& source, TNode& target)
     to.B = from.B;
     to.Alpha = from.Alpha;
     to.AlphaRef = from.AlphaRef;
-    to.targetAlpha = from.targetAlpha;
-    to.savedAlpha = from.savedAlpha;
-    std::copy(std::begin(from.savedColor), std::end(from.savedColor), to.savedColor);
-    std::copy(std::begin(from.targetColor), std::end(from.targetColor), to.targetColor);
+    to.alphaFade = from.alphaFade;
+    std::copy(std::begin(from.colorFade), std::end(from.colorFade), to.colorFade);
     // A graph carries playback state: the copy plays its own.
     to.graph.reset();
     if (to.Mesh()) {
@@ -136,10 +114,11 @@ void TNode_Model::LoadProperties(const TSceneElement& properties)
     properties.ReadFloat("B", B);
     properties.ReadFloat("Alpha", Alpha);
     properties.ReadFloat("AlphaRef", AlphaRef);
-    targetAlpha = savedAlpha = Alpha;
-    targetColor[0] = savedColor[0] = R;
-    targetColor[1] = savedColor[1] = G;
-    targetColor[2] = savedColor[2] = B;
+    alphaFade.target = alphaFade.saved = Alpha;
+    const float colour[3] = {R, G, B};
+    for (int c = 0; c < 3; ++c) {
+        colorFade[c].target = colorFade[c].saved = colour[c];
+    }
     transformDirty = 2;
 }
 
@@ -227,10 +206,10 @@ void TNode_Model::Update(float seconds)
         PlaceMesh();
     }
     if (g_Scene.IsPlaying()) {
-        StepToward(Alpha, targetAlpha, alphaRate * seconds);
-        StepToward(R, targetColor[0], colorRate[0] * seconds);
-        StepToward(G, targetColor[1], colorRate[1] * seconds);
-        StepToward(B, targetColor[2], colorRate[2] * seconds);
+        alphaFade.Step(Alpha, seconds);
+        colorFade[0].Step(R, seconds);
+        colorFade[1].Step(G, seconds);
+        colorFade[2].Step(B, seconds);
     }
     if (graph) {
         graph->Update(seconds);
@@ -239,57 +218,36 @@ void TNode_Model::Update(float seconds)
 
 void TNode_Model::OnSceneStart()
 {
-    targetAlpha = savedAlpha = Alpha;
+    alphaFade.Begin(Alpha);
     if (graph) {
         graph->Reset();
     }
-    savedColor[0] = targetColor[0] = R;
-    savedColor[1] = targetColor[1] = G;
-    savedColor[2] = targetColor[2] = B;
-    std::fill(std::begin(colorRate), std::end(colorRate), 1.0f);
+    colorFade[0].Begin(R);
+    colorFade[1].Begin(G);
+    colorFade[2].Begin(B);
 }
 
 void TNode_Model::OnSceneStop()
 {
-    Alpha = savedAlpha;
-    targetAlpha = savedAlpha;
+    Alpha = alphaFade.target = alphaFade.saved;
     SetVisible(true);
     if (graph) {
         graph->Reset();
     }
-    R = targetColor[0] = savedColor[0];
-    G = targetColor[1] = savedColor[1];
-    B = targetColor[2] = savedColor[2];
+    float* colour[3] = {&R, &G, &B};
+    for (int c = 0; c < 3; ++c) {
+        *colour[c] = colorFade[c].target = colorFade[c].saved;
+    }
 }
 
 void TNode_Model::OnCommand(const char* command, int count, const TCommandText* params)
 {
-    auto fadeAlpha = [&](float target, float seconds) {
-        alphaRate = FadeRate(Alpha, target, seconds);
-        targetAlpha = target;
-    };
-    if (scene::EqualsNoCase(command, "appear")) {
-        if (count >= 1) {
-            fadeAlpha(1.0f, ParameterFloat(params[0]));
-        }
-    } else if (scene::EqualsNoCase(command, "vanish")) {
-        if (count >= 1) {
-            fadeAlpha(0.0f, ParameterFloat(params[0]));
-        }
-    } else if (scene::EqualsNoCase(command, "setPower")) {
-        if (count >= 2) {
-            fadeAlpha(ParameterFloat(params[0]), ParameterFloat(params[1]));
-        }
-    } else if (scene::EqualsNoCase(command, "setColor")) {
-        if (count >= 4) {
-            float seconds = ParameterFloat(params[3]);
-            const float current[3] = {R, G, B};
-            for (int c = 0; c < 3; ++c) {
-                targetColor[c] = ParameterFloat(params[c]) / 255.0f;
-                colorRate[c] = FadeRate(current[c], targetColor[c], seconds);
-            }
-        }
-    } else if (scene::EqualsNoCase(command, "Link")) {
+    const float colour[3] = {R, G, B};
+    if (FadeCommand(command, count, params, Alpha, alphaFade) ||
+        ColourFadeCommand(command, count, params, colour, colorFade)) {
+        return;
+    }
+    if (scene::EqualsNoCase(command, "Link")) {
         if (count >= 1 && graph) {
             char linkCommand[kCommandTextSize + 1] = {};
             std::memcpy(linkCommand, params[0], kCommandTextSize);

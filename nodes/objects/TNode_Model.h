@@ -9,6 +9,7 @@
 
 #include "anim/TAnimGraph.h"
 #include "media/mesh/CMeshCache.h"
+#include "nodes/objects/TFade.h"
 #include "scene/TNode.h"
 
 class TNode_Model : public TNode {
@@ -59,12 +60,8 @@ public:
     float R = 1.0f, G = 1.0f, B = 1.0f;
     float Alpha = 1.0f;
     float AlphaRef = 0.1f;
-    float savedColor[3] = {1.0f, 1.0f, 1.0f};
-    float targetColor[3] = {1.0f, 1.0f, 1.0f};
-    float colorRate[3] = {1.0f, 1.0f, 1.0f};
-    float alphaRate = 1.0f;
-    float targetAlpha = 1.0f;
-    float savedAlpha = 1.0f;
+    TFade colorFade[3];
+    TFade alphaFade;
     char Techique[kTechniqueSize] = "Single";
 
 private:
