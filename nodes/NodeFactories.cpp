@@ -7,9 +7,12 @@
 #include "nodes/logic/TNode_StaticCamera.h"
 #include "nodes/logic/TNode_Track.h"
 #include "nodes/logic/TNode_Triger.h"
+#include "nodes/objects/TNode_Back2D.h"
+#include "nodes/objects/TNode_Fade.h"
 #include "nodes/objects/TNode_GFX_Attach.h"
 #include "nodes/objects/TNode_Model.h"
 #include "nodes/objects/TNode_Music.h"
+#include "nodes/objects/TNode_PostEff_Glow.h"
 #include "nodes/objects/TNode_Sound.h"
 #include "scene/TTypeRegistry.h"
 
@@ -38,6 +41,11 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_Sound::kTypeName, {&TNode_Sound::Create, &TNode_Sound::CopyFields, nullptr});
     Plug(registry, TNode_Model::kTypeName, {&TNode_Model::Create, &TNode_Model::CopyFields, nullptr});
     Plug(registry, TNode_Track::kTypeName, {&TNode_Track::Create, &TNode_Track::CopyFields, nullptr});
+    Plug(registry, TNode_Back2D::kTypeName,
+         {&TNode_Back2D::Create, &TNode_Back2D::CopyFields, &TNode_Back2D::Container()});
+    Plug(registry, TNode_Fade::kTypeName, {&TNode_Fade::Create, &TNode_Fade::CopyFields, &TNode_Fade::Container()});
+    Plug(registry, TNode_PostEff_Glow::kTypeName,
+         {&TNode_PostEff_Glow::Create, &TNode_PostEff_Glow::CopyFields, &TNode_PostEff_Glow::Container()});
     if (TNode_GFX_Desc* attach = registry.FindGfxDesc(TNode_GFX_Attach::kTypeName)) {
         attach->SetFactory({&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
     }

@@ -50,14 +50,7 @@ void CPostProcessFilters::Init()
     chainInput_ = target(kFullWidth, kFullHeight);
     backBufferCopy_ = target(kFullWidth, kFullHeight);
 
-    g_BufferManager.CreateVertices(quad_, kScreenVertexFormat, 4);
-    if (auto* v = static_cast<ScreenVertex*>(g_BufferManager.LockVertices(quad_))) {
-        const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-        for (int i = 0; i < 4; ++i) {
-            v[i] = ScreenVertex{0.0f, 0.0f, 0.99f, 0.5f, kWhite, uv[i][0], uv[i][1]};
-        }
-        g_BufferManager.UnlockVertices(quad_);
-    }
+    g_BufferManager.CreateScreenQuad(quad_);
     g_BufferManager.WriteQuad(quad_, 0, 0, 1, 1, kWhite, 0, 0, 1, 1, 0.75f);
     chainCount_ = 0;
     current_ = -1;

@@ -234,6 +234,18 @@ ScreenVertex* CBufferManager::LockScreenVertices(int handle, int count)
     return static_cast<ScreenVertex*>(LockVertices(handle));
 }
 
+void CBufferManager::CreateScreenQuad(int& handle)
+{
+    CreateVertices(handle, kScreenVertexFormat, 4);
+    if (ScreenVertex* v = LockScreenVertices(handle, 4)) {
+        const float uv[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+        for (int i = 0; i < 4; ++i) {
+            v[i] = ScreenVertex{0.0f, 0.0f, 0.99f, 0.5f, 0xFFFFFFFF, uv[i][0], uv[i][1]};
+        }
+        UnlockVertices(handle);
+    }
+}
+
 void CBufferManager::WriteQuad(int handle, float x, float y, float width, float height, D3DCOLOR colour, float uLeft,
                                float vTop, float uRight, float vBottom, float z)
 {

@@ -135,6 +135,9 @@ public:
     void BindVertices(int stream, int handle);
     void BindIndices(int handle);
 
+    // Four ScreenVertex vertices for the quads below: z 0.99, rhw 0.5, opaque white, texture
+    // corners (0,1), (0,0), (1,1), (1,0) in strip order.
+    void CreateScreenQuad(int& handle);
     // Quads in fractions of the current viewport, written as four ScreenVertex vertices for a
     // two-triangle strip. rhw is never written: the owner fills it once at creation.
     void WriteQuad(int handle, float x, float y, float width, float height, D3DCOLOR colour, float uLeft, float vTop,

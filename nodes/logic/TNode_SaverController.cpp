@@ -84,14 +84,7 @@ bool TNode_SaverController::EnsureFadeResources()
         scene::CopyText(fadeTextureName, handle.name);
     }
     if (quadBuffer < 0) {
-        g_BufferManager.CreateVertices(quadBuffer, kScreenVertexFormat, 4);
-        if (auto* quad = static_cast<ScreenVertex*>(g_BufferManager.LockVertices(quadBuffer))) {
-            const float uv[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
-            for (int i = 0; i < 4; ++i) {
-                quad[i] = {0.0f, 0.0f, 0.99f, 0.5f, 0xFFFFFFFF, uv[i][0], uv[i][1]};
-            }
-            g_BufferManager.UnlockVertices(quadBuffer);
-        }
+        g_BufferManager.CreateScreenQuad(quadBuffer);
     }
     return fadeTexture >= 0 && quadBuffer >= 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "PngPicture.h"
 #include "SquareMesh.h"
 #include "TempWorkingDirectory.h"
 #include "media/mesh/TEMDWriter.h"
@@ -18,9 +19,6 @@
 #include "platform/Paths.h"
 #include "scene/TTypeRegistry.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -30,37 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kTool = std::string(MORVEL_BINARY_DIR) + "/scenic-render";
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // Mean brightness (0 … 255) of a box around the centre.
-    double Centre() const
-    {
-        double sum = 0.0;
-        int count = 0;
-        for (int y = height * 2 / 5; y < height * 3 / 5; ++y) {
-            for (int x = width * 2 / 5; x < width * 3 / 5; ++x) {
-                const unsigned char* p = &rgb[size_t(y * width + x) * 3];
-                sum += (p[0] + p[1] + p[2]) / 3.0;
-                ++count;
-            }
-        }
-        return count ? sum / count : 0.0;
-    }
-};
-
-bool Load(const std::string& path, Picture& picture)
-{
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
-    if (!data) {
-        return false;
-    }
-    picture.rgb.assign(data, data + size_t(picture.width) * size_t(picture.height) * 3);
-    stbi_image_free(data);
-    return true;
-}
 
 // Two still cameras 8 units in front of the square, one looking at it, one turned away; both
 // hold their shot for 2.5 s.
@@ -118,8 +85,8 @@ TEST(ControllerSceneImageTest, BothShotsAndTheBlendBetweenThem)
     for (int i = 1; i <= 20; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "out/frame_%04d.png", i);
-        Picture picture;
-        ASSERT_TRUE(Load((root / name).string(), picture)) << name << "\n" << output;
+        PngPicture picture;
+        ASSERT_TRUE(picture.Load((root / name).string())) << name << "\n" << output;
         EXPECT_EQ(picture.width, 160);
         EXPECT_EQ(picture.height, 120);
         centre.push_back(picture.Centre());

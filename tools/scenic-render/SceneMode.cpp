@@ -110,11 +110,12 @@ int RunSceneMode(const SceneModeOptions& options)
 
     InitNodeTypes();
     g_Scene.Setup();
+    // Before loading: nodes may draw random numbers as they are made.
+    platform::SRand(options.play.seed);
     TSceneLoadReport report;
     if (g_Scene.Load(scene.c_str(), &report) != 0) {
         return Fail("cannot read the scene " + scene.string());
     }
-    platform::SRand(options.play.seed);
     g_Scene.Start();
 
     const int status = pictures.Play([](double step) {
