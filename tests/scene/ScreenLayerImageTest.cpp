@@ -1,6 +1,6 @@
-// Back2D and Fade layers played by scenic-render --scene: the backdrop's picture alone, a
-// colour layer added to it or blended over it at half power, and a layer of power 0 that is
-// not drawn.
+// Back2D, Fade and Glow played by scenic-render --scene: the backdrop's picture alone, a colour
+// layer added to it or blended over it at half power, a power above 1 that stays bright, and a
+// glow halo round a bright square that goes when the glow is switched off.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,59 @@ TEST(ScreenLayerImageTest, FadeOverBack2DAddedAndBlended)
             }
         }
     }
+}
+
+TEST(ScreenLayerImageTest, GlowHaloRoundABrightSquareGoesWhenSwitchedOff)
+{
+    if (!platform::FileExists(kTool)) {
+        GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+    }
+    TempWorkingDirectory folder;
+    const fs::path root = folder.Path();
+    fs::create_directories(root / "Data/Scenes");
+    fs::create_directories(root / "Data/Textures");
+    fs::copy(fs::path(MORVEL_SOURCE_DIR) / "Data/Shaders", root / "Data/Shaders", fs::copy_options::recursive);
+    // A white square, a quarter of the picture across, on black.
+    std::vector<unsigned char> pixels(16 * 16 * 3, 0);
+    for (int y = 6; y < 10; ++y) {
+        for (int x = 6; x < 10; ++x) {
+            std::fill_n(&pixels[size_t(y * 16 + x) * 3], 3, 255);
+        }
+    }
+    ASSERT_NE(stbi_write_png((root / "Data/Textures/square.png").c_str(), 16, 16, 3, pixels.data(), 48), 0);
+
+    // The mean brightness across the square's left edge (the backdrop's own filtering makes a
+    // ramp there), with the glow on or off.
+    auto besideTheSquare = [&](bool glowOn) {
+        const std::string scene = "<?xml version=\"1.0\"?><Scene><SceneObjects>" +
+                                  Layer("Back2D", "Backdrop", "square.png", "UseDesktop", false, "1 1 1", "1") +
+                                  "<Node>" + Val("Name", "Glow") + Val("Type", "Glow") + "<Properties>" +
+                                  Val("ActiveOnStartUp", glowOn ? "1" : "0") + Val("Luminance", "0.08") +
+                                  Val("WhiteCutoff", "0.4") + Val("power", "1") +
+                                  "</Properties></Node></SceneObjects><SceneControllers/></Scene>";
+        std::ofstream(root / "Data/Scenes/Glow.xml") << scene;
+        fs::remove_all(root / "out");
+        CommandRun run = RunCommand(kTool + " --scene " + (root / "Data/Scenes/Glow.xml").string() +
+                                    " --seconds 0.1 --every 0.1 --size 160x120 --out " + (root / "out").string());
+        EXPECT_EQ(run.status, 0) << run.output;
+        PngPicture picture;
+        EXPECT_TRUE(picture.Load((root / "out/frame_0001.png").string())) << run.output;
+        if (picture.rgb.empty()) {
+            return -1.0;
+        }
+        // The square spans x 60 … 99; its middle row from 10 pixels left of its edge to 6 inside.
+        EXPECT_GT(int(picture.At(80, 60)[0]), 200) << "the square itself";
+        EXPECT_LT(int(picture.At(30, 60)[0]), 3) << "black far from it";
+        double sum = 0.0;
+        for (int x = 50; x < 66; ++x) {
+            const unsigned char* p = picture.At(x, 60);
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+        return sum / 16.0;
+    };
+    const double off = besideTheSquare(false);
+    const double on = besideTheSquare(true);
+    EXPECT_GT(on, off + 20.0) << "the glow spreads light past the square's edge";
 }
 
 }  // namespace
