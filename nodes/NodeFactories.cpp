@@ -8,6 +8,7 @@
 #include "nodes/logic/TNode_Track.h"
 #include "nodes/logic/TNode_Triger.h"
 #include "nodes/objects/TNode_Back2D.h"
+#include "nodes/objects/TNode_BillBoards.h"
 #include "nodes/objects/TNode_Fade.h"
 #include "nodes/objects/TNode_GFX_Attach.h"
 #include "nodes/objects/TNode_Model.h"
@@ -43,6 +44,7 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_Track::kTypeName, {&TNode_Track::Create, &TNode_Track::CopyFields, nullptr});
     Plug(registry, TNode_Back2D::kTypeName,
          {&TNode_Back2D::Create, &TNode_Back2D::CopyFields, &TNode_Back2D::Container()});
+    Plug(registry, TNode_BillBoards::kTypeName, {&TNode_BillBoards::Create, &TNode_BillBoards::CopyFields, nullptr});
     Plug(registry, TNode_Fade::kTypeName, {&TNode_Fade::Create, &TNode_Fade::CopyFields, &TNode_Fade::Container()});
     Plug(registry, TNode_PostEff_Glow::kTypeName,
          {&TNode_PostEff_Glow::Create, &TNode_PostEff_Glow::CopyFields, &TNode_PostEff_Glow::Container()});
