@@ -26,5 +26,7 @@ private:
 // The process-wide generator, as srand()/rand().
 void SRand(uint32_t seed);
 int Rand();
+// Rand() scaled by 1/32767 in the precision the formulas were tuned with: 0 … 1.
+inline float Rand01() { return float(Rand()) * 0.000030518509f; }
 
 }  // namespace platform

@@ -115,6 +115,16 @@ bool TSceneElement::ReadText(const char* name, std::string& value, Presence pres
     return true;
 }
 
+void TSceneElement::ReadRotationPart(Matrix& value) const
+{
+    static const char* const kNames[3][3] = {{"m11", "m12", "m13"}, {"m21", "m22", "m23"}, {"m31", "m32", "m33"}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            ReadFloat(kNames[row][column], value.m[row][column], kOptional);
+        }
+    }
+}
+
 bool TSceneElement::ReadMatrix(const char* name, Matrix& value, Presence presence) const
 {
     if (!element_) {

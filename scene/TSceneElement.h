@@ -51,6 +51,8 @@ public:
     // The matrix becomes the identity, then takes each of m11 … m43 that is present. False (and
     // the matrix unchanged) when the element is missing.
     bool ReadMatrix(const char* name, Matrix& value, Presence presence = kRequired) const;
+    // "m11" … "m33" of this element into the rotation and scale part; those absent stay.
+    void ReadRotationPart(Matrix& value) const;
 
     TSceneLoadReport* Report() const { return report_; }
 

@@ -60,6 +60,16 @@ void TSceneWriter::WriteText(const char* name, const char* value)
     Value(name, escaped);
 }
 
+void TSceneWriter::WriteRotationPart(const Matrix& value)
+{
+    static const char* const kNames[3][3] = {{"m11", "m12", "m13"}, {"m21", "m22", "m23"}, {"m31", "m32", "m33"}};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            WriteFloat(kNames[row][column], value.m[row][column]);
+        }
+    }
+}
+
 void TSceneWriter::WriteMatrix(const char* name, const Matrix& value)
 {
     static const char* const kNames[4][3] = {

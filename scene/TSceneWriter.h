@@ -27,6 +27,8 @@ public:
     void WriteText(const char* name, const char* value);
     // A container of the twelve floats m11 … m43: the upper 3x3 and the translation row.
     void WriteMatrix(const char* name, const Matrix& value);
+    // The rotation and scale part as "m11" … "m33" in place, with no element around them.
+    void WriteRotationPart(const Matrix& value);
 
     int Level() const { return level_; }
     const std::string& Text() const { return text_; }

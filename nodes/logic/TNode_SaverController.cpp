@@ -14,10 +14,7 @@
 
 namespace {
 
-// 1/32767 in the precision the shuffle was tuned with.
-constexpr float kRandScale = 0.000030518509f;
-
-float Rand01() { return float(platform::Rand()) * kRandScale; }
+using platform::Rand01;
 
 template <typename Node>
 void AppendGroup(std::vector<ShotEntry>& shots, const char* group, bool isStatic)

@@ -19,7 +19,6 @@ constexpr const char* kGraphFolder = "Data/Meshes/";
 constexpr const char* kDefaultMesh = "Sphere.EMD";
 constexpr const char* kDefaultMeshFolder = "Data/Editor/Meshes/";
 constexpr const char* kFallbackEffect = "Single";
-constexpr const char* kMatrixNames[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
 
 }  // namespace
 
@@ -83,9 +82,7 @@ void TNode_Model::Draw(TNode* node) { node->Render(); }
 
 void TNode_Model::SaveProperties(TSceneWriter& writer)
 {
-    for (int i = 0; i < 9; ++i) {
-        writer.WriteFloat(kMatrixNames[i], rotation.m[i / 3][i % 3]);
-    }
+    writer.WriteRotationPart(rotation);
     writer.WriteText("FileName", FileName);
     writer.WriteText("Path", Path);
     writer.WriteText("AnimGraphName", AnimGraphName);
@@ -99,9 +96,7 @@ void TNode_Model::SaveProperties(TSceneWriter& writer)
 
 void TNode_Model::LoadProperties(const TSceneElement& properties)
 {
-    for (int i = 0; i < 9; ++i) {
-        properties.ReadFloat(kMatrixNames[i], rotation.m[i / 3][i % 3], TSceneElement::kOptional);
-    }
+    properties.ReadRotationPart(rotation);
     properties.ReadText("FileName", FileName);
     if (!properties.ReadText("Path", Path, TSceneElement::kOptional) || !Path[0]) {
         scene::CopyText(Path, kGraphFolder);
