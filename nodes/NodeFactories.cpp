@@ -13,6 +13,7 @@
 #include "nodes/objects/TNode_GFX_Attach.h"
 #include "nodes/objects/TNode_Model.h"
 #include "nodes/objects/TNode_Music.h"
+#include "nodes/objects/TNode_ParticaleEmmiter.h"
 #include "nodes/objects/TNode_PostEff_Glow.h"
 #include "nodes/objects/TNode_Sound.h"
 #include "scene/TTypeRegistry.h"
@@ -44,6 +45,11 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_Track::kTypeName, {&TNode_Track::Create, &TNode_Track::CopyFields, nullptr});
     Plug(registry, TNode_Back2D::kTypeName,
          {&TNode_Back2D::Create, &TNode_Back2D::CopyFields, &TNode_Back2D::Container()});
+    Plug(registry, TNode_ParticaleEmmiter::kTypeName,
+         {&TNode_ParticaleEmmiter::Create, &TNode_ParticaleEmmiter::CopyFields, &TNode_ParticaleEmmiter::Container()});
+    Plug(registry, TNode_ParticaleBoxEmmiter::kTypeName,
+         {&TNode_ParticaleBoxEmmiter::Create, &TNode_ParticaleEmmiter::CopyFields,
+          &TNode_ParticaleEmmiter::Container()});
     Plug(registry, TNode_BillBoards::kTypeName, {&TNode_BillBoards::Create, &TNode_BillBoards::CopyFields, nullptr});
     Plug(registry, TNode_Fade::kTypeName, {&TNode_Fade::Create, &TNode_Fade::CopyFields, &TNode_Fade::Container()});
     Plug(registry, TNode_PostEff_Glow::kTypeName,

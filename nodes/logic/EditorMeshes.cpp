@@ -61,17 +61,30 @@ const std::vector<LineVertex>& Shape(EditorMesh mesh)
         AddPyramid(lines, {0.0f, 0.0f, -0.1f}, 0.3f, 0.3f);
         return lines;
     }();
-    return mesh == EditorMesh::kCamera ? camera : speaker;
+    // Up the local +Y axis, the way an emitter sends its particles.
+    static const std::vector<LineVertex> arrow = [] {
+        std::vector<LineVertex> lines;
+        AddLine(lines, {0.0f, 0.0f, 0.0f}, {0.0f, 0.8f, 0.0f});
+        for (const Vec3& barb :
+             {Vec3{0.15f, 0.6f, 0.0f}, Vec3{-0.15f, 0.6f, 0.0f}, Vec3{0.0f, 0.6f, 0.15f}, Vec3{0.0f, 0.6f, -0.15f}}) {
+            AddLine(lines, {0.0f, 0.8f, 0.0f}, barb);
+        }
+        return lines;
+    }();
+    switch (mesh) {
+    case EditorMesh::kCamera: return camera;
+    case EditorMesh::kSpeaker: return speaker;
+    default: return arrow;
+    }
 }
 
 TEMDMesh* MeshFile(EditorMesh mesh)
 {
-    static int camera = -2;
-    static int speaker = -2;
-    int& index = mesh == EditorMesh::kCamera ? camera : speaker;
+    static const char* const kFiles[3] = {"camera.EMD", "speaker.EMD", "arrow.EMD"};
+    static int indices[3] = {-2, -2, -2};
+    int& index = indices[int(mesh)];
     if (index == -2) {
-        const char* file = mesh == EditorMesh::kCamera ? "camera.EMD" : "speaker.EMD";
-        index = g_MeshCache.Load(file, "Data/Editor/Meshes/").index;
+        index = g_MeshCache.Load(kFiles[int(mesh)], "Data/Editor/Meshes/").index;
     }
     return g_MeshCache.Get(index);
 }
