@@ -14,6 +14,7 @@
 #include "nodes/objects/TNode_Model.h"
 #include "nodes/objects/TNode_Music.h"
 #include "nodes/objects/TNode_ParticaleEmmiter.h"
+#include "nodes/objects/TNode_ParticaleModelEmmiter.h"
 #include "nodes/objects/TNode_PostEff_Glow.h"
 #include "nodes/objects/TNode_Sound.h"
 #include "scene/TTypeRegistry.h"
@@ -50,6 +51,10 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_ParticaleBoxEmmiter::kTypeName,
          {&TNode_ParticaleBoxEmmiter::Create, &TNode_ParticaleEmmiter::CopyFields,
           &TNode_ParticaleEmmiter::Container()});
+    Plug(registry, TNode_ParticaleModelEmmiter::kTypeName,
+         {&TNode_ParticaleModelEmmiter::Create, &TNode_ParticaleModelEmmiter::CopyFields, nullptr});
+    Plug(registry, TNode_ParticaleModelBoxEmmiter::kTypeName,
+         {&TNode_ParticaleModelBoxEmmiter::Create, &TNode_ParticaleModelEmmiter::CopyFields, nullptr});
     Plug(registry, TNode_BillBoards::kTypeName, {&TNode_BillBoards::Create, &TNode_BillBoards::CopyFields, nullptr});
     Plug(registry, TNode_Fade::kTypeName, {&TNode_Fade::Create, &TNode_Fade::CopyFields, &TNode_Fade::Container()});
     Plug(registry, TNode_PostEff_Glow::kTypeName,

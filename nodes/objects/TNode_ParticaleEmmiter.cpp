@@ -128,7 +128,6 @@ void TNode_ParticaleEmmiter::Init()
     renderOrder = kDrawKey;
     g_Scene.RegisterDraw(this, &TNode_ParticaleEmmiter::Draw, nullptr, kDrawKey);
     g_Scene.JoinGroup(this, TNode_ParticaleEmmiter::kTypeName);
-    g_BufferManager.CreateVertices(vertexBuffer_, kStaticVertex2, kPoolVertices);
     AfterLoad();
 }
 
@@ -273,6 +272,9 @@ void TNode_ParticaleEmmiter::Render()
 
 void TNode_ParticaleEmmiter::DrawQuads(int count)
 {
+    if (vertexBuffer_ < 0) {
+        g_BufferManager.CreateVertices(vertexBuffer_, kStaticVertex2, kPoolVertices);
+    }
     auto* target = static_cast<StaticVertex2*>(g_BufferManager.LockVertices(vertexBuffer_));
     if (!target) {
         return;
@@ -301,13 +303,15 @@ void TNode_ParticaleEmmiter::DrawQuads(int count)
 
 TNode* TNode_ParticaleBoxEmmiter::Create() { return new TNode_ParticaleBoxEmmiter(); }
 
-Vec3 TNode_ParticaleBoxEmmiter::SpawnPosition() const
+Vec3 RandomPointInBox(const Vec3& centre, const Vec3& size)
 {
-    // An axis-aligned box the size of the node's scale, not turned with the node.
-    const float x = Rand01() * scale.x - scale.x / 2.0f;
-    const float y = Rand01() * scale.y - scale.y / 2.0f;
-    const float z = Rand01() * scale.z - scale.z / 2.0f;
-    return position + Vec3{x, y, z};
+    const float x = Rand01() * size.x - size.x / 2.0f;
+    const float y = Rand01() * size.y - size.y / 2.0f;
+    const float z = Rand01() * size.z - size.z / 2.0f;
+    return centre + Vec3{x, y, z};
 }
+
+// An axis-aligned box the size of the node's scale, not turned with the node.
+Vec3 TNode_ParticaleBoxEmmiter::SpawnPosition() const { return RandomPointInBox(position, scale); }
 
 void TNode_ParticaleBoxEmmiter::ShowPanel(bool show) { ShowEditorPanel(kPanel, show); }

@@ -94,6 +94,9 @@ private:
     std::vector<StaticVertex2> vertices_;
 };
 
+// A random point of the axis-aligned box of edges `size` around `centre`.
+Vec3 RandomPointInBox(const Vec3& centre, const Vec3& size);
+
 // The same particles from random points of a box the size of the node's scale.
 class TNode_ParticaleBoxEmmiter : public TNode_ParticaleEmmiter {
 public:
