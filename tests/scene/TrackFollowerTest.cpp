@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "CommandRun.h"
 #include "SceneTestSupport.h"
+#include "TempWorkingDirectory.h"
 #include "math/Quaternion.h"
 #include "math/Scalar.h"
 #include "nodes/logic/TNode_GFX_Track.h"
 #include "nodes/logic/TNode_Track.h"
+#include "nodes/logic/TNode_Triger.h"
 #include "scene/SceneText.h"
 #include "scene/TSceneFile.h"
 
@@ -254,6 +258,38 @@ TEST_F(TrackFollowerTest, TheModifierAndTheTrackSurviveTheSceneFile)
     EXPECT_STREQ(copy->actions[1].triger, "");
     EXPECT_EQ(copy->Rotate, 45.5f);
     EXPECT_EQ(copy->Track(), again);
+}
+
+TEST_F(TrackFollowerTest, TheTraceShowsWhatThePointActionAndTheEndSetOff)
+{
+    const std::string tool = std::string(MORVEL_BINARY_DIR) + "/scenic-scene";
+    AddTrack("Path", 2);
+    TNode* sound = registry->CreateNode("SFX");
+    sound->SetName("Bird");
+    g_Scene.AddNode(sound);
+    TNode_GFX_Track* follower = Follow(sound, "Path");
+    ::scene::CopyText(follower->TrigerName, "AtEnd");
+    follower->actions = {TrackAction{1, "Halfway"}};
+    // Each trigger, once switched on, sends one command at once.
+    for (const char* name : {"Halfway", "AtEnd"}) {
+        auto* trigger = static_cast<TNode_Triger*>(registry->CreateNode("Triger"));
+        trigger->SetName(name);
+        trigger->activeOnStartUp = false;
+        TrigerCommand& command = trigger->commands.emplace_back();
+        ::scene::CopyText(command.node, "Bird");
+        ::scene::CopyText(command.command, name);
+        g_Scene.AddNode(trigger);
+    }
+    TempWorkingDirectory folder;
+    std::ofstream("follow.xml") << TSceneFile::Write(g_Scene);
+    CommandRun run = RunCommand(tool + " trace follow.xml --seconds 2.5 --step 0.25 --no-device");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // 10 units a second: main point 3 (segment 1) is reached at 1 s and the end of the pass at
+    // 2 s; each trigger sends in its first update after being switched on, the next frame.
+    const std::string expected =
+        "1.250000  \"Halfway\" -> \"Bird\"  \"Halfway\" (\"\", \"\", \"\", \"\", \"\")  received by \"Bird\"\n"
+        "2.250000  \"AtEnd\" -> \"Bird\"  \"AtEnd\" (\"\", \"\", \"\", \"\", \"\")  received by \"Bird\"\n";
+    EXPECT_EQ(run.output, expected);
 }
 
 }  // namespace
