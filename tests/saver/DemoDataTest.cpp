@@ -102,13 +102,20 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
 {
     const CommandRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
     ASSERT_EQ(check.status, 0) << check.output;
-    EXPECT_NE(check.output.find("(0 skipped), 1 modifiers, 0 problems"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("(0 skipped), 2 modifiers, 0 problems"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
-    for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX"}) {
+    for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX", "Track",
+                             "BillBoards", "ParticaleBoxEmmiter", "Fade"}) {
         EXPECT_NE(check.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
     }
     const std::string scene = ReadAll(DataPath("Scene.xml"));
     EXPECT_EQ(scene, ReadAll(DataPath("Scenes/Demo.xml")));
+    // Sprites and screen pictures are looked up in the textures folder.
+    for (const char* element : {"TexName", "TexName_filname", "Texture_filname"}) {
+        for (const std::string& texture : Values(scene, element)) {
+            EXPECT_TRUE(texture.empty() || fs::exists(DataPath("Textures/" + texture))) << element << " " << texture;
+        }
+    }
 
     std::set<fs::path> meshes, graphs;
     const std::vector<std::string> files = Values(scene, "FileName"), folders = Values(scene, "Path");

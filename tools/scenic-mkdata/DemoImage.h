@@ -37,3 +37,17 @@ private:
     int height_;
     std::vector<Rgba> pixels_;
 };
+
+// Paints every pixel from its texture coordinates (centres, 0 ... 1). Tiling pictures read noise
+// whose period divides both of their scales, so their edges meet.
+template <typename Shader>
+DemoImage Paint(int width, int height, Shader shade)
+{
+    DemoImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.At(x, y) = shade((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+        }
+    }
+    return image;
+}

@@ -222,6 +222,125 @@ public:
         w_.EndElement("Node");
     }
 
+    // A full-screen layer over the scene: a colour veil or a picture with alpha.
+    void Layer(const std::string& name, const std::string& texture, const Vec3& colour, float power)
+    {
+        Begin(name, "Screen", "Fade", false);
+        w_.WriteText("Texture_filname", texture.c_str());
+        w_.WriteText("Texture_path", texture.empty() ? "" : "Data/Textures/");
+        w_.WriteFloat("Color_R", colour.x);
+        w_.WriteFloat("Color_G", colour.y);
+        w_.WriteFloat("Color_B", colour.z);
+        w_.WriteFloat("Color_A", 1.0f);
+        w_.WriteBool("UseAlpha", true);
+        w_.WriteFloat("Power", power);
+        End();
+    }
+
+    struct Emission {
+        float timeToSpawn;
+        int perSpawn;
+        float minCone, maxCone;
+        float initSize, finalSize;
+        float minSpeed, maxSpeed;
+        float minLife, maxLife;
+        float gravity;
+    };
+    // Particles from a box of `size` around `at`, added to the frame in `colour`.
+    void Emitter(const std::string& name, const Vec3& at, const Vec3& size, const std::string& texture,
+                 const Vec3& colour, float power, const Emission& e)
+    {
+        Begin(name, "Garden/Particles", "ParticaleBoxEmmiter", true);
+        Position(at);
+        w_.WriteFloat("sx", size.x);
+        w_.WriteFloat("sy", size.y);
+        w_.WriteFloat("sz", size.z);
+        w_.WriteRotationPart(Matrix::Identity());
+        w_.WriteText("TexName_filname", texture.c_str());
+        w_.WriteText("TexName_path", "Data/Textures/");
+        w_.WriteFloat("Color_R", colour.x);
+        w_.WriteFloat("Color_G", colour.y);
+        w_.WriteFloat("Color_B", colour.z);
+        w_.WriteFloat("Color_A", 1.0f);
+        w_.WriteFloat("Power", power);
+        w_.WriteBool("UseAlpha", false);
+        w_.WriteFloat("Gravity", e.gravity);
+        w_.WriteFloat("TimeToSpawn", e.timeToSpawn);
+        w_.WriteInt("NumPerSpawn", e.perSpawn);
+        w_.WriteFloat("SpawnMinConus", e.minCone);
+        w_.WriteFloat("SpawnMaxConus", e.maxCone);
+        w_.WriteFloat("WhenBlend", 1.0f);
+        w_.WriteFloat("InitSize", e.initSize);
+        w_.WriteFloat("FinalSize", e.finalSize);
+        w_.WriteFloat("MinSpeed", e.minSpeed);
+        w_.WriteFloat("MaxSpeed", e.maxSpeed);
+        w_.WriteFloat("MinTimeLife", e.minLife);
+        w_.WriteFloat("MaxTimeLife", e.maxLife);
+        w_.WriteFloat("MinRotSpeed", 0.0f);
+        w_.WriteFloat("MaxRotSpeed", 0.0f);
+        End();
+    }
+
+    struct Board {
+        Vec3 at;
+        float size, power;
+    };
+    // Camera-facing light spots; with `track` set, the set flies along that track node.
+    void BillBoards(const std::string& name, const Vec3& at, const std::vector<Board>& boards, float power,
+                    const std::string& track = "")
+    {
+        Begin(name, "Garden/Lights", "BillBoards", true);
+        Position(at);
+        w_.WriteFloat("sx", 1.0f);
+        w_.WriteFloat("sy", 1.0f);
+        w_.WriteFloat("sz", 1.0f);
+        w_.WriteText("TexName", "particle.jpg");
+        w_.WriteFloat("init_overall_power", power);
+        for (const Board& b : boards) {
+            w_.BeginElement("BillBoard");
+            w_.WriteFloat("x", b.at.x);
+            w_.WriteFloat("y", b.at.y);
+            w_.WriteFloat("z", b.at.z);
+            w_.WriteFloat("size", b.size);
+            w_.WriteFloat("power", b.power);
+            w_.EndElement("BillBoard");
+        }
+        w_.EndElement("Properties");
+        if (!track.empty()) {
+            ++count_;
+            w_.BeginElement("GFX");
+            w_.WriteText("Type", "Track");
+            w_.BeginElement("Properties");
+            w_.WriteText("TrackName", track.c_str());
+            w_.WriteText("TrigerName", "");
+            w_.WriteFloat("Rotate", 0.0f);
+            w_.EndElement("Properties");
+            w_.EndElement("GFX");
+        }
+        w_.EndElement("Node");
+    }
+
+    // A looped path through `keys` for followers; the track smooths the handles itself.
+    void Track(const std::string& name, const std::vector<Vec3>& keys, float speed)
+    {
+        Begin(name, "Garden/Lights", "Track", false);
+        w_.WriteFloat("offset_x", 0);
+        w_.WriteFloat("offset_y", 0);
+        w_.WriteFloat("offset_z", 0);
+        w_.WriteBool("Loped", true);
+        std::vector<Vec3> loop = keys;
+        loop.push_back(keys.front());
+        for (size_t k = 0; k < loop.size(); ++k) {
+            TrackPoint(loop[k], true, {}, speed, 0, 1.0f, false);
+            if (k + 1 < loop.size()) {
+                const Vec3 span = loop[k + 1] - loop[k];
+                TrackPoint(loop[k] + span * (1.0f / 3.0f), false, {}, 0, 0, 0, false);
+                TrackPoint(loop[k] + span * (2.0f / 3.0f), false, {}, 0, 0, 0, false);
+            }
+        }
+        End();
+    }
+
     void Controller()
     {
         w_.EndElement("SceneObjects");
@@ -296,7 +415,8 @@ private:
         w_.WriteFloat("y", at.y);
         w_.WriteFloat("z", at.z);
     }
-    void TrackPoint(const Vec3& at, bool main, const Vec3& target, float speed, float pause, float turnRate)
+    void TrackPoint(const Vec3& at, bool main, const Vec3& target, float speed, float pause, float turnRate,
+                    bool lookAtTarget = true)
     {
         w_.BeginElement("Point");
         w_.WriteFloat("x", at.x);
@@ -306,8 +426,8 @@ private:
         w_.WriteFloat("qy", 0);
         w_.WriteFloat("qz", 0);
         w_.WriteFloat("qw", 1);
-        w_.WriteBool("UseTPoint", main);
-        if (main) {
+        w_.WriteBool("UseTPoint", main && lookAtTarget);
+        if (main && lookAtTarget) {
             w_.WriteFloat("tx", target.x);
             w_.WriteFloat("ty", target.y);
             w_.WriteFloat("tz", target.z);
@@ -452,12 +572,44 @@ void Cameras(DemoSceneText& s)
     s.StaticCamera("Lanterns", Along(27, -3.4f, 0.55f), Along(9, 0.5f, 2.4f), 6.0f, 48.0f);
 }
 
+// Warm light spots on the lanterns' glass, fireflies drifting up between them, and a glint
+// circling the temple.
+void Lights(DemoSceneText& s)
+{
+    const Box glass = s.BoxOf("lantern_light.emd");
+    std::vector<DemoSceneText::Board> glows;
+    for (float distance : kLanternDistances) {
+        for (float side : {-1.0f, 1.0f}) {
+            glows.push_back({Along(distance, side * kLanternSideOffset, 0.0f) + glass.Centre(), 1.6f, 0.8f});
+        }
+    }
+    s.BillBoards("LanternGlows", {0, 0, 0}, glows, 1.0f);
+    s.Emitter("Fireflies", Along(16.0f, 0.0f, 1.1f), {12.0f, 1.6f, 12.0f}, "particle.jpg", {1.0f, 0.86f, 0.45f}, 1.0f,
+              {0.35f, 3, 0.0f, 70.0f, 0.16f, 0.1f, 0.15f, 0.45f, 2.0f, 4.0f, -0.04f});
+    std::vector<Vec3> loop;
+    for (int k = 0; k < 6; ++k) {
+        const float a = 2.0f * kPi * float(k) / 6.0f;
+        loop.push_back({9.0f * std::cos(a), 5.2f + 0.8f * std::sin(2.0f * a), 9.0f * std::sin(a)});
+    }
+    s.Track("GlintPath", loop, 0.35f);
+    s.BillBoards("Glint", {0, 0, 0}, {{{0, 0, 0}, 0.9f, 1.0f}}, 1.0f, "GlintPath");
+}
+
+// The picture opens from black under the title card, which goes after a few seconds.
+void Screen(DemoSceneText& s)
+{
+    s.Layer("Title", "title.png", {1, 1, 1}, 0.0f);
+    s.Layer("Veil", "", {0, 0, 0}, 1.0f);
+}
+
 void Logic(DemoSceneText& s, const std::vector<std::string>& glass)
 {
     using C = DemoSceneText::Command;
     s.Triger("Start", true, 0.0f,
              {C{"Music", "Activate"}, C{"Wind", "Activate"}, C{"Birds", "Activate"}, C{"Walker", "appear", "3"},
-              C{"WaveCue", "Activate"}});
+              C{"WaveCue", "Activate"}, C{"Veil", "vanish", "3"}, C{"Title", "appear", "2"}, C{"Glint", "Activate"},
+              C{"TitleOut", "Activate"}});
+    s.Triger("TitleOut", false, 6.0f, {C{"Title", "vanish", "2.5"}});
     // The walker's routine: wave (its clip rings the chime), march on the spot, rest, again.
     s.Triger("WaveCue", false, 4.0f,
              {C{"Walker", "Link", "stop"}, C{"Walker", "Link", "wave"}, C{"WalkCue", "Activate"}});
@@ -486,12 +638,14 @@ std::string Scene(const std::vector<DemoMesh>& meshes)
     const std::vector<std::string> glass = Lanterns(s);
     Crates(s);
     Actors(s);
+    Lights(s);
     Cameras(s);
     Logic(s, glass);
     Audio(s);
+    Screen(s);
     s.Controller();
-    return s.Text({"Garden", "Garden/Trees", "Garden/Rocks", "Garden/Lanterns", "Garden/Crates", "Actors", "Cameras",
-                   "Logic", "Audio"});
+    return s.Text({"Garden", "Garden/Trees", "Garden/Rocks", "Garden/Lanterns", "Garden/Crates", "Garden/Lights",
+                   "Garden/Particles", "Actors", "Cameras", "Logic", "Audio", "Screen"});
 }
 
 }  // namespace

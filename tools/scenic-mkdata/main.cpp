@@ -37,7 +37,7 @@ const char kUsage[] =
     "                  flag.emd, flag_wave.efa, flag.eap,\n"
     "                  crate_single/lm/dual/env/envlm/nm/lmnm.emd (one per mesh effect)\n"
     "                  with crate_base.jpg, crate_lm.jpg, crate_mask.tga, crate_nm.tga\n"
-    "  Textures/       cubemap.dds\n"
+    "  Textures/       cubemap.dds particle.jpg smoke.png title.png\n"
     "  the demo the saver plays: Scene.xml and Scenes/Demo.xml, the garden's meshes and\n"
     "  pictures in Meshes/ (ground, sky, temple, path, tree, rock, lantern, lantern_light),\n"
     "  Sound/ (intro, loop, chime, birds, wind .wav), Digits/digit_*.JPG, Notification/\n"

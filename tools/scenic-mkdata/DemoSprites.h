@@ -1,0 +1,8 @@
+#pragma once
+// The sprites and screen pictures of the demo: the particle dot ("Textures/particle.jpg", also
+// what billboards and lights use by default), a soft smoke puff with alpha, and the title card
+// the demo opens with.
+
+#include "tools/scenic-mkdata/DemoData.h"
+
+bool WriteDemoSprites(const DemoSink& write);
