@@ -223,6 +223,7 @@ void CInput::ReadMouse()
         result = source_->ReadMouse(state);
     }
     if (platform::Succeeded(result)) {
+        previousMouse_ = mouse_;
         mouse_ = state;
     }
 }
@@ -233,12 +234,13 @@ float CInput::MouseDeltaY() const { return mouseExists_ ? float(mouse_.y) : 0.0f
 
 float CInput::MouseWheel() const { return mouseExists_ ? float(mouse_.wheel) : 0.0f; }
 
-bool CInput::MouseButton(int index) const
+bool CInput::MouseButton(int index, int mode) const
 {
     if (!mouseExists_ || index < 0 || index >= platform::kMouseButtonCount) {
         return false;
     }
-    return mouse_.buttons[size_t(index)] != 0;
+    const bool down = mouse_.buttons[size_t(index)] != 0;
+    return mode == kPressed ? down && previousMouse_.buttons[size_t(index)] == 0 : down;
 }
 
 bool CInput::Key(int keyCode, int mode) const

@@ -30,7 +30,8 @@ public:
     float MouseDeltaX() const;
     float MouseDeltaY() const;
     float MouseWheel() const;
-    bool MouseButton(int index) const;  // 0 left, 1 right, 2 middle, 3 extra
+    // 0 left, 1 right, 2 middle, 3 extra; kHeld: down now, kPressed: went down at the last read.
+    bool MouseButton(int index, int mode = kHeld) const;
 
     bool Key(int keyCode, int mode) const;
     // The character typed by the first event of the last read, or -1.
@@ -50,6 +51,7 @@ private:
     int eventCount_ = 0;
     std::array<platform::KeyEvent, kEventBufferSize> events_{};
     platform::MouseState mouse_{};
+    platform::MouseState previousMouse_{};
     bool keyboardExists_ = false;
     bool mouseExists_ = false;
 };

@@ -168,9 +168,7 @@ void TNode_CameraTrack::OnKeys()
 
 void TNode_CameraTrack::OnMouse(const float* pointer)
 {
-    const bool down = g_Input.MouseButton(0);
-    const bool clicked = down && !leftButtonWasDown_;
-    leftButtonWasDown_ = down;
+    const bool clicked = g_Input.MouseButton(0, CInput::kPressed);
     if (!clicked || preview || !pointer) {
         return;
     }

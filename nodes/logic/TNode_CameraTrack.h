@@ -51,5 +51,4 @@ private:
     // One step of the follower, starting over at the end of a pass.
     void Follow(float seconds);
     void FillPanel();
-    bool leftButtonWasDown_ = false;
 };

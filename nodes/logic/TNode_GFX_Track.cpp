@@ -211,9 +211,7 @@ void TNode_GFX_Track::Render()
 
 void TNode_GFX_Track::OnMouse(const float* pointer)
 {
-    const bool down = g_Input.MouseButton(0);
-    const bool clicked = down && !leftButtonWasDown_;
-    leftButtonWasDown_ = down;
+    const bool clicked = g_Input.MouseButton(0, CInput::kPressed);
     TNode_Track* node = Track();
     if (!clicked || !pointer || !node || selectedAction < 0 || selectedAction >= int(actions.size())) {
         return;

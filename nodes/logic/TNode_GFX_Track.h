@@ -73,5 +73,4 @@ private:
     void RestoreOwner();
     void FillPanel();
     TNodeLink track_;
-    bool leftButtonWasDown_ = false;
 };

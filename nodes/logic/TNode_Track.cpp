@@ -129,9 +129,7 @@ void TNode_Track::OnKeys()
 
 void TNode_Track::OnMouse(const float* pointer)
 {
-    const bool down = g_Input.MouseButton(0);
-    const bool clicked = down && !leftButtonWasDown_;
-    leftButtonWasDown_ = down;
+    const bool clicked = g_Input.MouseButton(0, CInput::kPressed);
     if (!clicked || !pointer) {
         return;
     }

@@ -37,5 +37,4 @@ private:
     static void Draw(TNode* node);
     bool Edited() const;
     void FillPanel();
-    bool leftButtonWasDown_ = false;
 };

@@ -236,9 +236,7 @@ int TNode_BillBoards::Pick(float mx, float my, const Matrix& viewProjection) con
 
 void TNode_BillBoards::OnMouse(const float* pointer)
 {
-    const bool down = g_Input.MouseButton(0);
-    const bool clicked = down && !leftButtonWasDown_;
-    leftButtonWasDown_ = down;
+    const bool clicked = g_Input.MouseButton(0, CInput::kPressed);
     if (!clicked || !pointer) {
         return;
     }

@@ -71,5 +71,4 @@ private:
     int vertexBuffer_ = -1;
     int vertexCapacity_ = 0;
     std::vector<StaticVertex> vertices_;
-    bool leftButtonWasDown_ = false;
 };
