@@ -105,8 +105,14 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
     EXPECT_NE(check.output.find("(0 skipped), 2 modifiers, 0 problems"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
     for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX", "Track",
-                             "BillBoards", "ParticaleBoxEmmiter", "Fade"}) {
+                             "BillBoards", "ParticaleBoxEmmiter", "ParticaleModelBoxEmmiter", "Fade"}) {
         EXPECT_NE(check.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
+    }
+    // The authors' showcase of screen layers and particles loads whole too.
+    const CommandRun showcase = RunIn(Root(), kBin + "/scenic-scene check Data/Scenes/Showcase.xml");
+    ASSERT_EQ(showcase.status, 0) << showcase.output;
+    for (const char* type : {"Back2D", "Glow", "ParticaleBoxEmmiter", "StaticCamera"}) {
+        EXPECT_NE(showcase.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
     }
     const std::string scene = ReadAll(DataPath("Scene.xml"));
     EXPECT_EQ(scene, ReadAll(DataPath("Scenes/Demo.xml")));

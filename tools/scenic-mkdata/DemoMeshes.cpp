@@ -340,6 +340,15 @@ TEmdFile LanternLight()
     return file;
 }
 
+// A leaf for the falling-leaves emitter to show at every particle: a thin green blade.
+TEmdFile Leaf()
+{
+    TEmdFile file = NewMesh({Material("leaves.jpg")}, "Leaf");
+    MeshShapes s(file.objects[0]);
+    s.Box({0, 0, 0}, {0.11f, 0.008f, 0.06f});
+    return file;
+}
+
 // A copy of `mesh` whose object i is drawn with material i of `materials` (the last one for
 // any further objects), each a base picture and the normal map the lit effects read.
 TEmdFile Dress(const TEmdFile& mesh, const std::vector<std::pair<std::string, std::string>>& materials)
@@ -369,6 +378,7 @@ std::vector<DemoMesh> BuildDemoMeshes(const TEmdFile& walker, const TEmdFile& fl
             {"rock.emd", Rock()},
             {"lantern.emd", Lantern()},
             {"lantern_light.emd", LanternLight()},
+            {"leaf.emd", Leaf()},
             {"walker_dressed.emd", Dress(walker, {{"robe.jpg", "cloth_nm.tga"}, {"skin.jpg", "flat_nm.tga"}})},
             {"banner.emd", Dress(flag, {{"banner.jpg", "cloth_nm.tga"}, {"bronze.jpg", "flat_nm.tga"}})}};
 }

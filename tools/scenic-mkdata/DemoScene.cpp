@@ -246,9 +246,10 @@ public:
         float minLife, maxLife;
         float gravity;
     };
-    // Particles from a box of `size` around `at`, added to the frame in `colour`.
+    // Particles from a box of `size` around `at` in `colour`: added to the frame, or blended
+    // over it by the texture's alpha.
     void Emitter(const std::string& name, const Vec3& at, const Vec3& size, const std::string& texture,
-                 const Vec3& colour, float power, const Emission& e)
+                 const Vec3& colour, float power, const Emission& e, bool blended = false)
     {
         Begin(name, "Garden/Particles", "ParticaleBoxEmmiter", true);
         Position(at);
@@ -263,7 +264,7 @@ public:
         w_.WriteFloat("Color_B", colour.z);
         w_.WriteFloat("Color_A", 1.0f);
         w_.WriteFloat("Power", power);
-        w_.WriteBool("UseAlpha", false);
+        w_.WriteBool("UseAlpha", blended);
         w_.WriteFloat("Gravity", e.gravity);
         w_.WriteFloat("TimeToSpawn", e.timeToSpawn);
         w_.WriteInt("NumPerSpawn", e.perSpawn);
@@ -278,6 +279,55 @@ public:
         w_.WriteFloat("MaxTimeLife", e.maxLife);
         w_.WriteFloat("MinRotSpeed", 0.0f);
         w_.WriteFloat("MaxRotSpeed", 0.0f);
+        End();
+    }
+
+    // Particles drawn as the model node `model`, from a box of `size` around `at`.
+    void ModelEmitter(const std::string& name, const Vec3& at, const Vec3& size, const std::string& model,
+                      const Emission& e)
+    {
+        Begin(name, "Garden/Particles", "ParticaleModelBoxEmmiter", true);
+        Position(at);
+        w_.WriteFloat("sx", size.x);
+        w_.WriteFloat("sy", size.y);
+        w_.WriteFloat("sz", size.z);
+        w_.WriteRotationPart(Matrix::Identity());
+        w_.WriteFloat("TimeToSpawn", e.timeToSpawn);
+        w_.WriteInt("NumPerSpawn", e.perSpawn);
+        w_.WriteFloat("SpawnMinConus", e.minCone);
+        w_.WriteFloat("SpawnMaxConus", e.maxCone);
+        w_.WriteFloat("InitSize", e.initSize);
+        w_.WriteFloat("FinalSize", e.finalSize);
+        w_.WriteFloat("MinSpeed", e.minSpeed);
+        w_.WriteFloat("MaxSpeed", e.maxSpeed);
+        w_.WriteFloat("MinTimeLife", e.minLife);
+        w_.WriteFloat("MaxTimeLife", e.maxLife);
+        w_.WriteFloat("Gravity", e.gravity);
+        w_.WriteText("ModelName", model.c_str());
+        End();
+    }
+
+    // A picture over the whole screen behind everything else.
+    void Backdrop(const std::string& name, const std::string& texture)
+    {
+        Begin(name, "Screen", "Back2D", true);
+        w_.WriteText("Texture_filname", texture.c_str());
+        w_.WriteText("Texture_path", "Data/Textures/");
+        for (const char* channel : {"Color_R", "Color_G", "Color_B", "Color_A"}) {
+            w_.WriteFloat(channel, 1.0f);
+        }
+        w_.WriteBool("UseDesktop", false);
+        w_.WriteFloat("Power", 1.0f);
+        End();
+    }
+
+    // The glow post effect with its three values.
+    void Glow(const std::string& name, float luminance, float whiteCutoff, float power)
+    {
+        Begin(name, "Screen", "Glow", true);
+        w_.WriteFloat("Luminance", luminance);
+        w_.WriteFloat("WhiteCutoff", whiteCutoff);
+        w_.WriteFloat("power", power);
         End();
     }
 
@@ -593,6 +643,12 @@ void Lights(DemoSceneText& s)
     }
     s.Track("GlintPath", loop, 0.35f);
     s.BillBoards("Glint", {0, 0, 0}, {{{0, 0, 0}, 0.9f, 1.0f}}, 1.0f, "GlintPath");
+    // Leaves drifting down from the first tree: the emitter draws the leaf model at each one,
+    // so the model itself waits out of sight under the ground.
+    s.Model("Leaf", "Garden/Particles", "leaf.emd", {0, -40.0f, 0}, s.HeightOf("leaf.emd"), 0, "Single");
+    const Placement& tree = kTrees[0];
+    s.ModelEmitter("FallingLeaves", {tree.x, 3.2f * tree.size / 4.0f, tree.z}, {2.4f, 0.6f, 2.4f}, "Leaf",
+                   {1.1f, 1, 150.0f, 180.0f, 1.0f, 1.0f, 0.25f, 0.5f, 5.0f, 7.0f, 0.02f});
 }
 
 // The picture opens from black under the title card, which goes after a few seconds.
@@ -648,11 +704,29 @@ std::string Scene(const std::vector<DemoMesh>& meshes)
                    "Garden/Particles", "Actors", "Cameras", "Logic", "Audio", "Screen"});
 }
 
+// A small scene for authors: smoke rising before a dusk backdrop with the glow on, and
+// embers added to the picture.
+std::string Showcase(const std::vector<DemoMesh>& meshes)
+{
+    DemoSceneText s(meshes);
+    s.Backdrop("Dusk", "backdrop.jpg");
+    s.Emitter("Smoke", {0, -1.5f, 0}, {1.0f, 0.2f, 1.0f}, "smoke.png", {0.45f, 0.43f, 0.42f}, 0.6f,
+              {0.3f, 1, 0.0f, 20.0f, 0.6f, 2.4f, 0.5f, 0.9f, 3.0f, 4.0f, -0.05f}, true);
+    s.Emitter("Embers", {0, -1.6f, 0}, {0.8f, 0.1f, 0.8f}, "particle.jpg", {1.0f, 0.55f, 0.2f}, 1.0f,
+              {0.08f, 2, 0.0f, 25.0f, 0.12f, 0.05f, 1.0f, 1.8f, 1.5f, 2.5f, 0.1f});
+    s.Glow("Glow", 0.25f, 0.6f, 0.3f);
+    s.StaticCamera("Front", {0, 0.2f, -7.0f}, {0, 0.2f, 0}, 30.0f, 50.0f);
+    s.Controller();
+    return s.Text({"Garden", "Garden/Particles", "Cameras", "Screen"});
+}
+
 }  // namespace
 
 bool WriteDemoScene(const std::vector<DemoMesh>& meshes, const DemoSink& write)
 {
     const std::string text = Scene(meshes);
     const std::vector<uint8_t> bytes(text.begin(), text.end());
-    return write("Scene.xml", bytes) && write("Scenes/Demo.xml", bytes);
+    const std::string showcase = Showcase(meshes);
+    return write("Scene.xml", bytes) && write("Scenes/Demo.xml", bytes) &&
+           write("Scenes/Showcase.xml", std::vector<uint8_t>(showcase.begin(), showcase.end()));
 }

@@ -56,10 +56,21 @@ DemoImage TitleCard()
     return card;
 }
 
+// Dusk over dark hills, a picture for a full-screen backdrop.
+DemoImage Backdrop()
+{
+    const Noise noise(5);
+    return Paint(512, 384, [&noise](float u, float v) {
+        const Rgba sky = Mix(Rgba{0.10f, 0.12f, 0.30f}, Rgba{0.95f, 0.55f, 0.30f}, Smooth(0.1f, 0.75f, v));
+        const float ridge = 0.68f + 0.08f * noise.Fractal(u * 6.0f, 0.5f, 4, 6) + 0.03f * std::sin(u * 9.0f);
+        return v > ridge ? Rgba{0.05f, 0.06f, 0.08f} : sky;
+    });
+}
+
 }  // namespace
 
 bool WriteDemoSprites(const DemoSink& write)
 {
     return write("Textures/particle.jpg", ParticleDot().Jpeg()) && write("Textures/smoke.png", SmokePuff().Png()) &&
-           write("Textures/title.png", TitleCard().Png());
+           write("Textures/title.png", TitleCard().Png()) && write("Textures/backdrop.jpg", Backdrop().Jpeg());
 }
