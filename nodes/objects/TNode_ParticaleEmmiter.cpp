@@ -315,3 +315,13 @@ Vec3 RandomPointInBox(const Vec3& centre, const Vec3& size)
 Vec3 TNode_ParticaleBoxEmmiter::SpawnPosition() const { return RandomPointInBox(position, scale); }
 
 void TNode_ParticaleBoxEmmiter::ShowPanel(bool show) { ShowEditorPanel(kPanel, show); }
+
+void TNode_ParticaleBoxEmmiter::Update(float seconds)
+{
+    const float half[3] = {scale.x / 2.0f, scale.y / 2.0f, scale.z / 2.0f};
+    for (int axis = 0; axis < 3; ++axis) {
+        bounds[axis * 2] = half[axis];
+        bounds[axis * 2 + 1] = -half[axis];
+    }
+    TNode_ParticaleEmmiter::Update(seconds);
+}

@@ -106,4 +106,6 @@ public:
     static TNode* Create();
     Vec3 SpawnPosition() const override;
     void ShowPanel(bool show) override;
+    // The box's bounds follow the node's scale.
+    void Update(float seconds) override;
 };

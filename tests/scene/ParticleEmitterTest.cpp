@@ -226,6 +226,10 @@ TEST_F(ParticleEmitterTest, TheBoxEmitterSpawnsInsideItsScaledBox)
     EXPECT_GE(low.z, -0.5f);
     EXPECT_LE(high.z, 0.5f);
     EXPECT_GT(high.x - low.x, 3.0f) << "spread over the box";
+    const float bounds[6] = {2.0f, -2.0f, 1.0f, -1.0f, 0.5f, -0.5f};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(box->bounds[i], bounds[i]) << "the node's bounds are its box";
+    }
 }
 
 }  // namespace
