@@ -6,6 +6,7 @@
 #include "app/CVideoDevice.h"
 #include "math/Scalar.h"
 #include "math/Vector.h"
+#include "nodes/objects/CameraFacingQuad.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/SceneText.h"
 #include "scene/TScene.h"
@@ -14,25 +15,7 @@
 
 namespace {
 
-struct Corner {
-    float x, y, u, v;
-};
-// Two triangles a billboard.
-constexpr Corner kCorners[TNode_BillBoards::kVerticesPerBoard] = {
-    {-1.0f, -1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 1.0f},
-    {1.0f, 1.0f, 1.0f, 0.0f},   {1.0f, -1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 0.0f},
-};
-
 constexpr float kAddDistance = 7.0f;
-
-// The camera's rotation: the inverse of the view with its translation removed.
-Matrix CameraRotation(const Matrix& view)
-{
-    Matrix inverse = Matrix::Identity();
-    MatrixInverse(view, inverse);
-    inverse.m[3][0] = inverse.m[3][1] = inverse.m[3][2] = 0.0f;
-    return inverse;
-}
 
 }  // namespace
 
@@ -151,7 +134,7 @@ int TNode_BillBoards::BuildVertices(const Matrix& view, std::vector<StaticVertex
         const Matrix quad = MatrixScaling(board.size / 2.0f, board.size / 2.0f, 1.0f) * cameraRotation;
         const unsigned b = UnitToByte(board.power * overallPower);
         const D3DCOLOR colour = D3DCOLOR(b << 24 | b << 16 | b << 8 | b);
-        for (const Corner& corner : kCorners) {
+        for (const QuadCorner& corner : kCameraQuad) {
             const Vec3 p = at + Vec3TransformNormal(Vec3{corner.x, corner.y, 0.0f}, quad);
             vertices.push_back(StaticVertex{p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, colour, corner.u, corner.v});
         }

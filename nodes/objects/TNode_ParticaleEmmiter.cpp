@@ -8,6 +8,7 @@
 #include "math/Scalar.h"
 #include "media/effect/CEffectManager.h"
 #include "nodes/logic/EditorMeshes.h"
+#include "nodes/objects/CameraFacingQuad.h"
 #include "platform/MsvcRand.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/TScene.h"
@@ -23,15 +24,6 @@ constexpr const char* kDefaultTexture = "particle.jpg";
 constexpr int kPoolVertices = TParticlePool::kCapacity * TNode_ParticaleEmmiter::kVerticesPerParticle;
 constexpr float kConeGizmoSize = 2.0f;
 constexpr D3DCOLOR kConeGizmoColour = 0x5500FFFF;
-
-struct Corner {
-    float x, y, u, v;
-};
-// Two triangles a particle.
-constexpr Corner kCorners[TNode_ParticaleEmmiter::kVerticesPerParticle] = {
-    {-1.0f, -1.0f, 0.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 1.0f, 1.0f},
-    {1.0f, 1.0f, 1.0f, 0.0f},   {1.0f, -1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 0.0f, 0.0f},
-};
 
 TNode_ParticaleEmmiter& Emitter(TNode& node) { return static_cast<TNode_ParticaleEmmiter&>(node); }
 
@@ -66,15 +58,6 @@ std::vector<TPropertyDecl> EmitterProperties()
         Property<&E::MinRotSpeed>(kPropertyFloat, "MinRotSpeed", "Rotation"),
         Property<&E::MaxRotSpeed>(kPropertyFloat, "MaxRotSpeed", "Rotation"),
     };
-}
-
-// The camera's rotation: the inverse of the view with its translation removed.
-Matrix CameraRotation(const Matrix& view)
-{
-    Matrix inverse = Matrix::Identity();
-    MatrixInverse(view, inverse);
-    inverse.m[3][0] = inverse.m[3][1] = inverse.m[3][2] = 0.0f;
-    return inverse;
 }
 
 }  // namespace
@@ -236,7 +219,7 @@ int TNode_ParticaleEmmiter::BuildQuads(const Matrix& view, std::vector<StaticVer
         const unsigned blue = UnitToByte(UseAlpha ? Color[2] : h * Color[2] / 255.0f);
         const D3DCOLOR colour = D3DCOLOR(alpha << 24 | red << 16 | green << 8 | blue);
         const float halfSize = p.CurrentSize() / 2.0f;
-        for (const Corner& corner : kCorners) {
+        for (const QuadCorner& corner : kCameraQuad) {
             vertices.push_back(StaticVertex2{corner.x, corner.y, 0.0f, p.position.x, p.position.y, p.position.z, colour,
                                              corner.u, corner.v, p.spin, halfSize});
         }
