@@ -1,9 +1,14 @@
 // scenic-mkdata as the build runs it: every file it writes is read back by the engine's EMD
-// reader, the marker meshes are closed, outward-facing and untextured, and two runs write the
-// same bytes (the build reruns the generator and must not see the tree change).
+// reader, the marker meshes are closed, outward-facing and untextured, the sky box's sides meet
+// without seams, the sun's pictures fade to nothing at their rims, and two runs write the same
+// bytes (the build reruns the generator and must not see the tree change).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +18,7 @@
 
 #include "MediaTestSupport.h"
 #include "TempWorkingDirectory.h"
+#include "media/image/ImageDecoder.h"
 #include "media/mesh/TEMDMesh.h"
 
 namespace {
@@ -143,6 +149,149 @@ TEST_F(ScenicMkdata, FiguresLoad)
     const std::string graph = ReadAll(out / "Meshes/walker.eap");
     EXPECT_NE(graph.find("<AnimGraph>"), std::string::npos);
     EXPECT_NE(graph.find("\\Data\\Meshes\\"), std::string::npos);
+}
+
+// A written picture as the engine reads it: 0xAARRGGBB texels, rows from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+
+    uint32_t At(int x, int y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Picture Load(const fs::path& path)
+{
+    Picture picture;
+    Parsed<TTextureImage> image = DecodeImage(ReadBytes(path.string()));
+    EXPECT_TRUE(image) << path << ": " << image.Reason();
+    if (image && ImageToArgb(*image, picture.argb)) {
+        picture.width = image->width;
+        picture.height = image->height;
+    }
+    return picture;
+}
+
+int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+// The sky box as the engine draws it round the camera: half-extents 1000 across and 750 up, each
+// side lying where one coordinate (0 x, 1 y, 2 z) is at its extent on the side of `sign`.
+struct SkySide {
+    const char* file;
+    int axis;
+    float sign;
+};
+
+const float kSkyExtent[3] = {1000.0f, 750.0f, 1000.0f};
+const SkySide kSkySides[] = {
+    {"sky_ft.jpg", 2, 1.0f},  {"sky_bk.jpg", 2, -1.0f}, {"sky_rt.jpg", 0, 1.0f},
+    {"sky_lf.jpg", 0, -1.0f}, {"sky_up.jpg", 1, 1.0f},  {"sky_dn.jpg", 1, -1.0f},
+};
+
+// Where the engine samples side `side` of kSkySides for the box point p (u to the right, v down).
+Vec2 SkyUv(size_t side, const Vec3& p)
+{
+    switch (side) {
+    case 0: return {(1000 - p.x) / 2000, (750 - p.y) / 1500};
+    case 1: return {(p.x + 1000) / 2000, (750 - p.y) / 1500};
+    case 2: return {(p.z + 1000) / 2000, (750 - p.y) / 1500};
+    case 3: return {(1000 - p.z) / 2000, (750 - p.y) / 1500};
+    case 4: return {(p.z + 1000) / 2000, (p.x + 1000) / 2000};
+    default: return {(p.x + 1000) / 2000, (1000 - p.z) / 2000};
+    }
+}
+
+// The texel a clamped, filtered lookup at (u, v) returns unblended at the picture's border.
+uint32_t Texel(const Picture& picture, const Vec2& uv)
+{
+    const int x = std::clamp(int(std::lround(uv.x * float(picture.width - 1))), 0, picture.width - 1);
+    const int y = std::clamp(int(std::lround(uv.y * float(picture.height - 1))), 0, picture.height - 1);
+    return picture.At(x, y);
+}
+
+// Any two sides on different axes meet along one of the box's twelve edges, where both pictures
+// must show the same sky: a side turned or mirrored the wrong way shows a seam there.
+TEST_F(ScenicMkdata, SkyBoxSidesMeetWithoutSeams)
+{
+    const fs::path out = fs::path(folder_.Path()) / "Data";
+    ASSERT_EQ(Run(out.string()).status, 0);
+    std::vector<Picture> sides;
+    for (const SkySide& side : kSkySides) {
+        sides.push_back(Load(out / "Textures/SkyBox" / side.file));
+        ASSERT_GE(sides.back().width, 256) << side.file;
+        ASSERT_GE(sides.back().height, 256) << side.file;
+    }
+    constexpr int kSamples = 512;
+    int edges = 0;
+    for (size_t a = 0; a < sides.size(); ++a) {
+        for (size_t b = a + 1; b < sides.size(); ++b) {
+            const SkySide& one = kSkySides[a];
+            const SkySide& other = kSkySides[b];
+            if (one.axis == other.axis) {
+                continue;
+            }
+            ++edges;
+            const int along = 3 - one.axis - other.axis;
+            double difference = 0.0;
+            for (int i = 0; i < kSamples; ++i) {
+                float p[3];
+                p[one.axis] = one.sign * kSkyExtent[one.axis];
+                p[other.axis] = other.sign * kSkyExtent[other.axis];
+                p[along] = kSkyExtent[along] * (2.0f * float(i) / float(kSamples - 1) - 1.0f);
+                const Vec3 point{p[0], p[1], p[2]};
+                const uint32_t mine = Texel(sides[a], SkyUv(a, point)), theirs = Texel(sides[b], SkyUv(b, point));
+                for (int shift : {0, 8, 16}) {
+                    difference += std::abs(Channel(mine, shift) - Channel(theirs, shift));
+                }
+            }
+            // JPEG leaves under 2 of 255 on average; a side turned the wrong way, even where the sky
+            // is nearly alike on both sides of the sun, shows 5 and more.
+            EXPECT_LE(difference / (3 * kSamples), 3.0) << one.file << " meets " << other.file;
+        }
+    }
+    EXPECT_EQ(edges, 12);
+}
+
+// Drawn added to the frame through their alpha and tinted by vertex colours: white, shaped by
+// the alpha, and clear all round the rim so no quad's edge shows.
+TEST_F(ScenicMkdata, SunPicturesFadeToNothingAtTheRim)
+{
+    struct Case {
+        const char* file;
+        int centreLow, centreHigh;  // the middle texel's alpha
+        int peakLow;                // the highest alpha across the middle row
+    };
+    const Case cases[] = {
+        {"corona.tga", 230, 255, 230},      // the glow, brightest at the disc
+        {"coronacircle.tga", 16, 128, 16},  // a faint blob
+        {"coronaringa.tga", 0, 0, 100},     // a ring round a clear middle
+    };
+    const fs::path out = fs::path(folder_.Path()) / "Data";
+    ASSERT_EQ(Run(out.string()).status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Picture picture = Load(out / "Textures/Sun" / c.file);
+        ASSERT_GE(picture.width, 64);
+        ASSERT_GE(picture.height, 64);
+        int rim = 0, peak = 0, tinted = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const uint32_t texel = picture.At(x, y);
+                const bool border = x == 0 || y == 0 || x == picture.width - 1 || y == picture.height - 1;
+                rim = std::max(rim, border ? Channel(texel, 24) : 0);
+                peak = std::max(peak, y == picture.height / 2 ? Channel(texel, 24) : 0);
+                if (Channel(texel, 24) > 0 &&
+                    std::min({Channel(texel, 0), Channel(texel, 8), Channel(texel, 16)}) < 224) {
+                    ++tinted;
+                }
+            }
+        }
+        const int centre = Channel(picture.At(picture.width / 2, picture.height / 2), 24);
+        EXPECT_EQ(rim, 0);
+        EXPECT_GE(centre, c.centreLow);
+        EXPECT_LE(centre, c.centreHigh);
+        EXPECT_GE(peak, c.peakLow);
+        EXPECT_EQ(tinted, 0) << "the vertex colours give the tint";
+    }
 }
 
 TEST_F(ScenicMkdata, TwoRunsWriteTheSameBytes)

@@ -2,6 +2,7 @@
 
 #include "tools/scenic-mkdata/DemoMeshes.h"
 #include "tools/scenic-mkdata/DemoScene.h"
+#include "tools/scenic-mkdata/DemoSky.h"
 #include "tools/scenic-mkdata/DemoSounds.h"
 #include "tools/scenic-mkdata/DemoSprites.h"
 #include "tools/scenic-mkdata/DemoTextures.h"
@@ -10,6 +11,7 @@
 bool WriteDemo(const TEmdFile& walker, const TEmdFile& flag, const DemoSink& write)
 {
     const std::vector<DemoMesh> meshes = BuildDemoMeshes(walker, flag);
-    return WriteDemoTextures(write) && WriteDemoSprites(write) && WriteDemoMeshes(meshes, write) &&
-           WriteDemoSounds(write) && WriteShellPictures(write) && WriteDemoScene(meshes, write);
+    return WriteDemoTextures(write) && WriteDemoSprites(write) && WriteDemoSky(write) &&
+           WriteDemoMeshes(meshes, write) && WriteDemoSounds(write) && WriteShellPictures(write) &&
+           WriteDemoScene(meshes, write);
 }

@@ -5,6 +5,7 @@
 
 #include "tools/scenic-mkdata/DemoImage.h"
 #include "tools/scenic-mkdata/DemoLayout.h"
+#include "tools/scenic-mkdata/DemoSky.h"
 #include "tools/scenic-mkdata/Noise.h"
 
 namespace {
@@ -24,76 +25,12 @@ float Smooth(float edge0, float edge1, float x)
 constexpr float kSkyTop = 90.0f;
 constexpr float kSkyBottom = -12.0f;
 
-Rgba SkyGradient(const Vec3& d, float sunFacing)
-{
-    const Rgba zenith{0.20f, 0.40f, 0.76f};
-    const Rgba horizonCool{0.70f, 0.82f, 0.94f};
-    const Rgba horizonWarm{0.98f, 0.86f, 0.68f};
-    const Rgba horizon = Mix(horizonCool, horizonWarm, 0.5f + 0.5f * sunFacing);
-    const float up = std::max(d.y, 0.0f);
-    return Mix(horizon, zenith, 1.0f - std::pow(1.0f - up, 2.6f));
-}
-
-Rgba SunGlow(const Rgba& sky, float sunCos)
-{
-    const float angle = std::acos(std::clamp(sunCos, -1.0f, 1.0f)) * 180.0f / kPi;
-    const float disc = Smooth(2.2f, 1.6f, angle);
-    const float corona = 0.55f * std::exp(-angle / 6.0f);
-    const float haze = 0.22f * std::exp(-angle / 28.0f);
-    Rgba c = sky;
-    c.r += corona * 1.0f + haze * 1.0f;
-    c.g += corona * 0.88f + haze * 0.8f;
-    c.b += corona * 0.62f + haze * 0.5f;
-    return Mix(c, Rgba{1.0f, 0.98f, 0.9f}, disc);
-}
-
-Rgba Clouds(const Noise& noise, const Rgba& sky, const Vec3& d, float sunCos)
-{
-    if (d.y < 0.015f) {
-        return sky;
-    }
-    // Clouds lie on a plane above the viewer, so they crowd and flatten towards the horizon.
-    const float px = d.x / d.y * 1.6f, pz = d.z / d.y * 1.6f;
-    const float shape = noise.Fractal(px + 31.0f, pz + 17.0f, 5, 0, 0.55f);
-    const float density = Smooth(0.52f, 0.72f, shape) * Smooth(0.015f, 0.2f, d.y);
-    const float thickness = Smooth(0.5f, 0.9f, noise.Fractal(px * 2.0f + 5.0f, pz * 2.0f, 3));
-    const Rgba lit{1.0f, 0.97f, 0.92f};
-    const Rgba shade{0.62f, 0.66f, 0.76f};
-    Rgba cloud = Mix(lit, shade, 0.65f * thickness);
-    cloud = Mix(cloud, Rgba{1.0f, 0.9f, 0.75f}, 0.35f * std::max(sunCos, 0.0f));
-    return Mix(sky, cloud, 0.85f * density);
-}
-
-// Two rows of distant hills, blued by the air between.
-Rgba Hills(const Noise& noise, const Rgba& sky, float azimuth, float elevation)
-{
-    const float around = azimuth / (2.0f * kPi) * 24.0f;
-    const float far = 1.2f + 5.0f * noise.Fractal(around, 3.0f, 4, 24);
-    const float near = -0.6f + 3.2f * noise.Fractal(around * 2.0f, 9.0f, 4, 48);
-    Rgba c = sky;
-    const Rgba farColour = Mix(sky, Rgba{0.42f, 0.52f, 0.66f}, 0.45f);
-    const Rgba nearColour = Mix(sky, Rgba{0.26f, 0.38f, 0.40f}, 0.55f);
-    c = Mix(c, farColour, Smooth(far + 0.15f, far - 0.15f, elevation));
-    c = Mix(c, nearColour, Smooth(near + 0.15f, near - 0.15f, elevation));
-    return c;
-}
-
 DemoImage Sky()
 {
-    const Noise noise(7);
-    const Vec3& sun = demo_layout::kSunDirection;
-    const float sunAzimuth = std::atan2(sun.z, sun.x);
-    return Paint(1024, 256, [&](float u, float v) {
+    return Paint(1024, 256, [](float u, float v) {
         const float azimuth = u * 2.0f * kPi;
-        const float elevation = kSkyTop + (kSkyBottom - kSkyTop) * v;
-        const float e = elevation * kPi / 180.0f;
-        const Vec3 d{std::cos(e) * std::cos(azimuth), std::sin(e), std::cos(e) * std::sin(azimuth)};
-        const float sunCos = Vec3Dot(d, sun);
-        const float facing = std::cos(azimuth - sunAzimuth);
-        Rgba c = SkyGradient(d, facing);
-        c = Clouds(noise, c, d, sunCos);
-        c = SunGlow(c, sunCos);
-        return Hills(noise, c, azimuth, elevation);
+        const float e = (kSkyTop + (kSkyBottom - kSkyTop) * v) * kPi / 180.0f;
+        return SkyColour({std::cos(e) * std::cos(azimuth), std::sin(e), std::cos(e) * std::sin(azimuth)}, true);
     });
 }
 

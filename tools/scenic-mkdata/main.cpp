@@ -4,7 +4,10 @@
 //                   emitters, lights and sounds (untextured, so an export never needs textures
 //                   from the editor folders);
 //   Meshes/         a skinned figure with three skeletal clips and a graph that uses default,
-//                   command and random links, and a flag driven by a frame clip.
+//                   command and random links, and a flag driven by a frame clip;
+//   Textures/       sprites, the sky box's six sides (SkyBox/) and the sun's glow and lens-flare
+//                   pictures (Sun/);
+//   and the rest of the demo the saver plays (DemoData.h).
 // The output depends on nothing but this program: no clock, no random seed, so every run writes
 // the same bytes and the build can rerun it freely.
 
@@ -37,7 +40,9 @@ const char kUsage[] =
     "                  flag.emd, flag_wave.efa, flag.eap,\n"
     "                  crate_single/lm/dual/env/envlm/nm/lmnm.emd (one per mesh effect)\n"
     "                  with crate_base.jpg, crate_lm.jpg, crate_mask.tga, crate_nm.tga\n"
-    "  Textures/       cubemap.dds particle.jpg smoke.png title.png backdrop.jpg\n"
+    "  Textures/       cubemap.dds particle.jpg smoke.png title.png backdrop.jpg,\n"
+    "                  SkyBox/sky_ft/bk/rt/lf/up/dn.jpg (the sky box's sides),\n"
+    "                  Sun/corona.tga coronacircle.tga coronaringa.tga (the sun's glow and flares)\n"
     "  the demo the saver plays: Scene.xml and Scenes/Demo.xml (and Scenes/Showcase.xml, a\n"
     "  small scene of screen layers and particles for authors), the garden's meshes and\n"
     "  pictures in Meshes/ (ground, sky, temple, path, tree, rock, lantern, lantern_light),\n"
