@@ -803,49 +803,94 @@ bool CVideoDevice::VertexShaderSupported(int major, int minor) const
 
 // ---- occlusion queries -------------------------------------------------------------------
 
+bool CVideoDevice::PixelShaderSupported(int major, int minor) const
+{
+    if (!device_) {
+        return false;
+    }
+    const gpu::Capabilities& caps = device_->Caps();
+    return caps.pixelShaderMajor > major || (caps.pixelShaderMajor == major && caps.pixelShaderMinor >= minor);
+}
+
+bool CVideoDevice::OcclusionQueriesSupported() const { return device_ && device_->Caps().occlusionQueries; }
+
 int CVideoDevice::CreateQuery()
 {
     gpu::Query* query = nullptr;
-    if (device_) {
-        device_->CreateQuery(&query);
+    if (device_ && device_->CreateQuery(&query) != D3D_OK) {
+        query = nullptr;
     }
-    queries_.push_back(query);
+    // A freed slot is used again, so nodes that come and go do not grow the list.
+    for (size_t i = 0; i < queries_.size(); ++i) {
+        if (!queries_[i].inUse) {
+            queries_[i] = QuerySlot{query, true};
+            return int(i);
+        }
+    }
+    queries_.push_back(QuerySlot{query, true});
     return int(queries_.size()) - 1;
+}
+
+gpu::Query* CVideoDevice::QueryAt(int index) const
+{
+    return index >= 0 && index < int(queries_.size()) && queries_[size_t(index)].inUse ? queries_[size_t(index)].query
+                                                                                       : nullptr;
+}
+
+void CVideoDevice::ReleaseQuery(int index)
+{
+    if (index < 0 || index >= int(queries_.size())) {
+        return;
+    }
+    QuerySlot& slot = queries_[size_t(index)];
+    if (slot.query) {
+        slot.query->Release();
+    }
+    slot = QuerySlot{};
 }
 
 void CVideoDevice::BeginQuery(int index)
 {
-    if (index >= 0 && index < int(queries_.size()) && queries_[index]) {
-        queries_[index]->Begin();
+    if (gpu::Query* query = QueryAt(index)) {
+        query->Begin();
     }
 }
 
 void CVideoDevice::EndQuery(int index)
 {
-    if (index >= 0 && index < int(queries_.size()) && queries_[index]) {
-        queries_[index]->End();
+    if (gpu::Query* query = QueryAt(index)) {
+        query->End();
     }
 }
 
 uint32_t CVideoDevice::QueryResult(int index)
 {
-    if (index < 0 || index >= int(queries_.size()) || !queries_[index]) {
-        return 0;
-    }
+    gpu::Query* query = QueryAt(index);
     uint32_t pixels = 0;
-    if (Failed(queries_[index]->GetData(pixels, true))) {
+    if (!query || Failed(query->GetData(pixels, true))) {
         return 0;
     }
     return pixels;
 }
 
+bool CVideoDevice::PollQuery(int index, uint32_t& pixels)
+{
+    gpu::Query* query = QueryAt(index);
+    uint32_t counted = 0;
+    if (!query || query->GetData(counted, false) != D3D_OK) {
+        return false;
+    }
+    pixels = counted;
+    return true;
+}
+
 void CVideoDevice::ReleaseQueries()
 {
-    // Entries stay in the list so that indices callers hold keep their meaning.
-    for (gpu::Query*& query : queries_) {
-        if (query) {
-            query->Release();
-            query = nullptr;
+    // Slots stay in the list so that indices callers hold keep their meaning.
+    for (QuerySlot& slot : queries_) {
+        if (slot.query) {
+            slot.query->Release();
+            slot.query = nullptr;
         }
     }
 }
@@ -853,9 +898,9 @@ void CVideoDevice::ReleaseQueries()
 void CVideoDevice::RecreateQueries()
 {
     ReleaseQueries();
-    for (gpu::Query*& query : queries_) {
-        if (device_) {
-            device_->CreateQuery(&query);
+    for (QuerySlot& slot : queries_) {
+        if (device_ && slot.inUse && device_->CreateQuery(&slot.query) != D3D_OK) {
+            slot.query = nullptr;
         }
     }
 }

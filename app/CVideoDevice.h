@@ -178,12 +178,23 @@ public:
     int MaxTextureWidth() const;
     bool TextureFormatSupported(D3DFORMAT adapterFormat, D3DFORMAT format) const;
     bool VertexShaderSupported(int major, int minor) const;
+    // What the device offers (false without one); the environment can turn either off, see
+    // gpu::ApplyCapabilityOverrides.
+    bool PixelShaderSupported(int major, int minor) const;
+    bool OcclusionQueriesSupported() const;
 
     // ---- occlusion queries ---------------------------------------------------------------
+    // An index for the query's life, also when the device could not make one (its results are
+    // then 0 and never ready); ReleaseQuery gives the index back.
     int CreateQuery();
+    void ReleaseQuery(int index);
     void BeginQuery(int index);
     void EndQuery(int index);
+    // Waits for the result.
     uint32_t QueryResult(int index);
+    // Never waits: true with the pixel count once the result is ready, false while the query is
+    // pending, was never issued or does not exist.
+    bool PollQuery(int index, uint32_t& pixels);
     void RecreateQueries();
 
     // ---- editor shapes -------------------------------------------------------------------
@@ -205,7 +216,12 @@ private:
     std::string SettingsFile() const;
     void UpdateWorldViewProjection();
 
-    std::vector<gpu::Query*> queries_;
+    struct QuerySlot {
+        gpu::Query* query = nullptr;
+        bool inUse = false;
+    };
+    gpu::Query* QueryAt(int index) const;
+    std::vector<QuerySlot> queries_;
     VideoSettings settings_;
     AdapterRecord adapters_[kMaxAdapters];
     int adapterCount_ = 0;

@@ -2,6 +2,7 @@
 
 constexpr float kPi = 3.14159265f;
 constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.29577951f;
 
 constexpr float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 

@@ -1,5 +1,12 @@
 #include "nodes/NodeFactories.h"
 
+#include "nodes/environment/TNode_AmbientLight.h"
+#include "nodes/environment/TNode_DirectionLight.h"
+#include "nodes/environment/TNode_GFX_PL_Flare.h"
+#include "nodes/environment/TNode_GFX_PerPixelLighting.h"
+#include "nodes/environment/TNode_PointLight.h"
+#include "nodes/environment/TNode_SkyBox.h"
+#include "nodes/environment/TNode_Sun.h"
 #include "nodes/logic/TNode_CameraTrack.h"
 #include "nodes/logic/TNode_DualTriger.h"
 #include "nodes/logic/TNode_GFX_Track.h"
@@ -24,6 +31,13 @@ namespace {
 void Plug(TTypeRegistry& registry, const char* typeName, const TNodeFactory& factory)
 {
     if (TNode_Desc* desc = registry.FindNodeDesc(typeName)) {
+        desc->SetFactory(factory);
+    }
+}
+
+void PlugGfx(TTypeRegistry& registry, const char* typeName, const TGfxFactory& factory)
+{
+    if (TNode_GFX_Desc* desc = registry.FindGfxDesc(typeName)) {
         desc->SetFactory(factory);
     }
 }
@@ -59,12 +73,19 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_Fade::kTypeName, {&TNode_Fade::Create, &TNode_Fade::CopyFields, &TNode_Fade::Container()});
     Plug(registry, TNode_PostEff_Glow::kTypeName,
          {&TNode_PostEff_Glow::Create, &TNode_PostEff_Glow::CopyFields, &TNode_PostEff_Glow::Container()});
-    if (TNode_GFX_Desc* attach = registry.FindGfxDesc(TNode_GFX_Attach::kTypeName)) {
-        attach->SetFactory({&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
-    }
-    if (TNode_GFX_Desc* follower = registry.FindGfxDesc(TNode_GFX_Track::kTypeName)) {
-        follower->SetFactory({&TNode_GFX_Track::Create, &TNode_GFX_Track::CopySettings});
-    }
+    Plug(registry, TNode_AmbientLight::kTypeName,
+         {&TNode_AmbientLight::Create, &TNode_AmbientLight::CopyFields, nullptr});
+    Plug(registry, TNode_DirectionLight::kTypeName,
+         {&TNode_DirectionLight::Create, &TNode_DirectionLight::CopyFields, nullptr});
+    Plug(registry, TNode_PointLight::kTypeName, {&TNode_PointLight::Create, &TNode_PointLight::CopyFields, nullptr});
+    Plug(registry, TNode_SkyBox::kTypeName,
+         {&TNode_SkyBox::Create, &TNode_SkyBox::CopyFields, &TNode_SkyBox::Container()});
+    Plug(registry, TNode_Sun::kTypeName, {&TNode_Sun::Create, &TNode_Sun::CopyFields, &TNode_Sun::Container()});
+    PlugGfx(registry, TNode_GFX_Attach::kTypeName, {&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
+    PlugGfx(registry, TNode_GFX_Track::kTypeName, {&TNode_GFX_Track::Create, &TNode_GFX_Track::CopySettings});
+    PlugGfx(registry, TNode_GFX_PerPixelLighting::kTypeName,
+            {&TNode_GFX_PerPixelLighting::Create, &TNode_GFX_PerPixelLighting::CopySettings});
+    PlugGfx(registry, TNode_GFX_PL_Flare::kTypeName, {&TNode_GFX_PL_Flare::Create, &TNode_GFX_PL_Flare::CopySettings});
 }
 
 void InitNodeTypes()

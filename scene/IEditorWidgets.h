@@ -41,12 +41,18 @@ public:
     virtual void AddListItem(const char* widget, const char* text) = 0;
     virtual void SetListSelection(const char* widget, int index) = 0;
     virtual int GetListSelection(const char* widget) = 0;
+    // Sliders move in whole steps of their own range.
+    virtual void SetSliderPosition(const char* widget, int position) = 0;
+    virtual int GetSliderPosition(const char* widget) = 0;
+    // An image widget showing a texture of the texture manager (-1: none).
+    virtual void SetImage(const char* widget, int textureIndex) = 0;
 
     // ---- the event being handled --------------------------------------------------------
     virtual bool TextChanged(const char* widget) = 0;
     virtual bool ColourChosen(const char* widget) = 0;
     virtual bool ButtonPressed(const char* widget) = 0;
     virtual bool SelectionChanged(const char* widget) = 0;
+    virtual bool SliderMoved(const char* widget) = 0;
 
     // ---- dialogs ------------------------------------------------------------------------
     // The open-file dialog starting in `startFolder`; false when cancelled.

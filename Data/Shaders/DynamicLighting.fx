@@ -1,5 +1,7 @@
 // Vertex lighting of the per-pixel lighting modifier: four directional lights and an ambient
 // term. The static technique multiplies the light by Color, the skinned one does not.
+// Dir[k] is the way light k travels (a light pointing down is (0, -1, 0)), so a surface facing
+// the light's source, against Dir[k], is lit: -Dir[k] · n. The lit terrain reads them the same.
 
 float4 Color = {1, 1, 1, 1};
 float4x4 matWorldViewProj;
@@ -26,7 +28,7 @@ vertexshader StaticVS
         vec3 n = aNormal * mat3(mRot);
         vec4 c = Ambient;
         for (int k = 0; k < 4; ++k) {
-            c += clamp(dot(Dir[k].xyz, n), 0.0, 1.0) * DirColor[k];
+            c += clamp(dot(-Dir[k].xyz, n), 0.0, 1.0) * DirColor[k];
         }
         gl_Position = P * matWorldViewProj;
         vDiffuse = c * Color;
@@ -76,7 +78,7 @@ vertexshader SkinnedVS
         vec3 n = SkinNormal(aNormal) * mat3(mRot);
         vec4 c = Ambient;
         for (int k = 0; k < 4; ++k) {
-            c += clamp(dot(Dir[k].xyz, n), 0.0, 1.0) * DirColor[k];
+            c += clamp(dot(-Dir[k].xyz, n), 0.0, 1.0) * DirColor[k];
         }
         gl_Position = P * matWorldViewProj;
         vDiffuse = c;

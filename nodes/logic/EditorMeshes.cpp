@@ -1,5 +1,8 @@
 #include "nodes/logic/EditorMeshes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "app/CVideoDevice.h"
@@ -71,17 +74,40 @@ const std::vector<LineVertex>& Shape(EditorMesh mesh)
         }
         return lines;
     }();
+    static const std::vector<LineVertex> lantern = [] {
+        std::vector<LineVertex> lines;
+        AddBox(lines, {-0.2f, 0.0f, -0.2f}, {0.2f, 0.6f, 0.2f});
+        AddBox(lines, {-0.05f, 0.6f, -0.05f}, {0.05f, 0.75f, 0.05f});
+        return lines;
+    }();
+    static const std::vector<LineVertex> bulb = [] {
+        std::vector<LineVertex> lines;
+        AddBox(lines, {-0.2f, -0.2f, -0.2f}, {0.2f, 0.2f, 0.2f});
+        AddBox(lines, {-0.08f, -0.45f, -0.08f}, {0.08f, -0.2f, 0.08f});
+        return lines;
+    }();
+    static const std::vector<LineVertex> sphere = [] {
+        std::vector<LineVertex> lines;
+        AddBox(lines, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+        return lines;
+    }();
     switch (mesh) {
     case EditorMesh::kCamera: return camera;
     case EditorMesh::kSpeaker: return speaker;
+    case EditorMesh::kLantern: return lantern;
+    case EditorMesh::kBulb: return bulb;
+    case EditorMesh::kSphere: return sphere;
     default: return arrow;
     }
 }
 
-TEMDMesh* MeshFile(EditorMesh mesh)
+}  // namespace
+
+TEMDMesh* EditorMeshFile(EditorMesh mesh)
 {
-    static const char* const kFiles[3] = {"camera.EMD", "speaker.EMD", "arrow.EMD"};
-    static int indices[3] = {-2, -2, -2};
+    static const char* const kFiles[] = {"camera.EMD", "speaker.EMD", "arrow.EMD",
+                                         "fonar.EMD",  "Lamp.EMD",    "Sphere.emd"};
+    static int indices[std::size(kFiles)] = {-2, -2, -2, -2, -2, -2};
     int& index = indices[int(mesh)];
     if (index == -2) {
         index = g_MeshCache.Load(kFiles[int(mesh)], "Data/Editor/Meshes/").index;
@@ -89,7 +115,34 @@ TEMDMesh* MeshFile(EditorMesh mesh)
     return g_MeshCache.Get(index);
 }
 
-}  // namespace
+void EditorMeshBounds(EditorMesh mesh, const Matrix& world, const Vec3& position, float bounds[6])
+{
+    Vec3 low{0.0f, 0.0f, 0.0f}, high{0.0f, 0.0f, 0.0f};
+    if (TEMDMesh* file = EditorMeshFile(mesh)) {
+        low = file->BoxMin();
+        high = file->BoxMax();
+    } else {
+        const std::vector<LineVertex>& lines = Shape(mesh);
+        low = high = Vec3{lines[0].x, lines[0].y, lines[0].z};
+        for (const LineVertex& v : lines) {
+            low = Vec3{std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+            high = Vec3{std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+        }
+    }
+    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 corner{(c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y, (c & 4) ? high.z : low.z};
+        const Vec3 p = Vec3TransformCoord(corner, world);
+        lo = Vec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    bounds[0] = hi.x - position.x;
+    bounds[1] = lo.x - position.x;
+    bounds[2] = hi.y - position.y;
+    bounds[3] = lo.y - position.y;
+    bounds[4] = hi.z - position.z;
+    bounds[5] = lo.z - position.z;
+}
 
 void DrawEditorMesh(EditorMesh mesh, const Matrix& world)
 {
@@ -97,7 +150,7 @@ void DrawEditorMesh(EditorMesh mesh, const Matrix& world)
     if (!device) {
         return;
     }
-    if (TEMDMesh* file = MeshFile(mesh)) {
+    if (TEMDMesh* file = EditorMeshFile(mesh)) {
         file->World() = world;
         file->Draw();
         return;

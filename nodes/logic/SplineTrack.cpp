@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
 // Look-ahead along the curve for headings, in curve parameter units.
 constexpr float kLookAhead = 0.035f;
 // Upper bound of segment wraps in one Advance. A frame long enough to pass that many main points

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "app/CInput.h"
+#include "math/Scalar.h"
 #include "nodes/logic/EditorMeshes.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/TEditCursor.h"
 #include "scene/TScene.h"
 
 namespace {
-
-constexpr float kRadiansToDegrees = 57.29578f;
 
 TNode_StaticCamera& Camera(TNode& node) { return static_cast<TNode_StaticCamera&>(node); }
 

@@ -274,20 +274,23 @@ bool TNode_Model::WouldDraw() const
     return g_VideoDevice.BoxInFrustum(corners);
 }
 
-void TNode_Model::Render()
+bool TNode_Model::BeginDraw()
 {
     TEMDMesh* m = Mesh();
     // The mesh is shared: its placement and flags are set from this node right before drawing.
     PlaceMesh();
     if (!WouldDraw()) {
-        return;
+        return false;
     }
     m->alphaRef = int(AlphaRef * 255.0f);
     m->blend = Alpha < 1.0f;
     m->AttachAnimation(graph.get());
+    return true;
+}
 
-    TEffectHandle effect = Effect();
-    const Matrix& worldMatrix = m->World();
+void TNode_Model::SetEffectParameters(const TEffectHandle& effect) const
+{
+    const Matrix& worldMatrix = Mesh()->World();
     Matrix view = g_VideoDevice.GetView();
     Matrix inverseView = g_VideoDevice.GetInverseView();
     const float colour[4] = {R, G, B, Alpha};
@@ -295,11 +298,26 @@ void TNode_Model::Render()
     g_EffectManager.SetFloatArray(effect, "Color", colour, 4);
     g_EffectManager.SetFloatArray(effect, "view_position", viewer, 4);
     g_EffectManager.SetMatrix(effect, "matWorldViewProj", worldMatrix * view * g_VideoDevice.GetProjection());
+    g_EffectManager.SetMatrix(effect, "mWorldView", worldMatrix * view);
     g_EffectManager.SetMatrix(effect, "mRot", rotation);
     g_EffectManager.SetMatrix(effect, "mWorld", worldMatrix);
     g_EffectManager.SetMatrix(effect, "mView", view);
     g_EffectManager.SetMatrix(effect, "mInvView", inverseView);
+}
+
+void TNode_Model::DrawMesh(const TEffectHandle& effect)
+{
     std::string technique = "RenderEMD";
-    m->DrawEffect(effect, technique);
-    m->AttachAnimation(nullptr);
+    Mesh()->DrawEffect(effect, technique);
+    Mesh()->AttachAnimation(nullptr);
+}
+
+void TNode_Model::Render()
+{
+    if (!BeginDraw()) {
+        return;
+    }
+    TEffectHandle effect = Effect();
+    SetEffectParameters(effect);
+    DrawMesh(effect);
 }

@@ -52,6 +52,13 @@ public:
     // Refreshes the mesh's placement from the node and the node's bounds from the mesh.
     void PlaceMesh();
 
+    // Drawing in three steps, so that a modifier can draw the model with an effect of its own:
+    // BeginDraw places and readies the mesh (false: nothing to draw now), SetEffectParameters
+    // gives an effect the model's colour and matrices, DrawMesh draws and lets the mesh go.
+    bool BeginDraw();
+    void SetEffectParameters(const TEffectHandle& effect) const;
+    void DrawMesh(const TEffectHandle& effect);
+
     TMeshHandle mesh;
     char FileName[kNameSize] = {};
     char Path[kNameSize] = "Data/Meshes/";

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 #include "platform/gpu/DeviceImpl.h"
@@ -162,6 +164,7 @@ AdapterInfo DescribeDisplay(int display, const GlProbe& probe)
     info.caps.maxRenderTargetSize = maxTarget;
     info.caps.maxSamples = probe.maxSamples;
     info.caps.compressedTextures = probe.s3tc;
+    ApplyCapabilityOverrides(info.caps);
 
     std::vector<DisplayMode> modes;
     int count = SDL_GetNumDisplayModes(display);
@@ -255,6 +258,21 @@ private:
 };
 
 }  // namespace
+
+void ApplyCapabilityOverrides(Capabilities& caps)
+{
+    auto switchedOn = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && value[0] && std::strcmp(value, "0") != 0;
+    };
+    if (switchedOn("MORVEL_NO_OCCLUSION_QUERIES")) {
+        caps.occlusionQueries = false;
+    }
+    if (switchedOn("MORVEL_NO_PIXEL_SHADER_2")) {
+        caps.pixelShaderMajor = 1;
+        caps.pixelShaderMinor = 4;
+    }
+}
 
 std::unique_ptr<IAdapterSource> CreateSystemAdapterSource() { return std::make_unique<SystemAdapterSource>(); }
 

@@ -31,6 +31,11 @@ struct Capabilities {
     bool compressedTextures = true;  // DXT1/3/5 through S3TC
 };
 
+// What the user turned off through the environment, so that the fallbacks of older hardware can
+// be seen and tested on any machine: MORVEL_NO_OCCLUSION_QUERIES=1 takes the occlusion queries
+// away, MORVEL_NO_PIXEL_SHADER_2=1 leaves pixel shaders below model 2.0 only.
+void ApplyCapabilityOverrides(Capabilities& caps);
+
 struct AdapterInfo {
     std::string description;  // renderer name
     std::string driver;       // GL version string

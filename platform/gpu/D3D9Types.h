@@ -135,8 +135,11 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_SRCBLENDALPHA = 207,
     D3DRS_DESTBLENDALPHA = 208,
     D3DRS_BLENDOPALPHA = 209,
+    // Ours, beyond Direct3D 9: depth clamping instead of clipping at the near and far planes, for
+    // things drawn at "infinity" (a sky box, a sun) that lie beyond the far plane. Default off.
+    D3DRS_DEPTHCLAMP_EXT = 210,
 };
-constexpr uint32_t kRenderStateCount = 210;
+constexpr uint32_t kRenderStateCount = 211;
 
 enum D3DTEXTURESTAGESTATETYPE : uint32_t {
     D3DTSS_COLOROP = 1,

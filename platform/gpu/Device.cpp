@@ -91,7 +91,8 @@ uint32_t DirtyForRenderState(DWORD state)
     case D3DRS_MULTISAMPLEANTIALIAS:
     case D3DRS_SCISSORTESTENABLE:
     case D3DRS_DEPTHBIAS:
-    case D3DRS_SLOPESCALEDEPTHBIAS: return kDirtyRaster;
+    case D3DRS_SLOPESCALEDEPTHBIAS:
+    case D3DRS_DEPTHCLAMP_EXT: return kDirtyRaster;
     case D3DRS_ALPHATESTENABLE:
     case D3DRS_ALPHAFUNC:
     case D3DRS_CLIPPLANEENABLE: return kDirtyProgram;
@@ -270,6 +271,7 @@ void Device::Impl::ApplyRaster()
     // Without a scissor rectangle of its own the Direct3D scissor covers the whole target.
     gl.Enable(gl::Cap::ScissorTest, false);
     gl.Enable(gl::Cap::Multisample, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
+    gl.Enable(gl::Cap::DepthClamp, rs[D3DRS_DEPTHCLAMP_EXT] != 0);
 
     float bias = gl::FloatFromBits(rs[D3DRS_DEPTHBIAS]);
     float slope = gl::FloatFromBits(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
@@ -681,6 +683,7 @@ std::unique_ptr<Device> Device::Create(platform::Window& window, const PresentPa
                   viewportDims[1] > 0 ? viewportDims[1] : maxTexture});
     device->caps_.maxSamples = maxSamples;
     device->caps_.compressedTextures = d.s3tc;
+    ApplyCapabilityOverrides(device->caps_);
     for (int i = 0; i < 256; ++i) {
         auto value = uint16_t(i * 256);
         device->gamma_.red[size_t(i)] = device->gamma_.green[size_t(i)] = device->gamma_.blue[size_t(i)] = value;

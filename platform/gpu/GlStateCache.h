@@ -21,6 +21,7 @@ enum class Cap : int {
     PolygonOffsetFill,
     PolygonOffsetLine,
     PolygonOffsetPoint,
+    DepthClamp,
     Count
 };
 
@@ -57,7 +58,8 @@ public:
                                                 GL_MULTISAMPLE,
                                                 GL_POLYGON_OFFSET_FILL,
                                                 GL_POLYGON_OFFSET_LINE,
-                                                GL_POLYGON_OFFSET_POINT};
+                                                GL_POLYGON_OFFSET_POINT,
+                                                GL_DEPTH_CLAMP};
             on ? glEnable(kNames[size_t(cap)]) : glDisable(kNames[size_t(cap)]);
         }
     }

@@ -599,6 +599,10 @@ HRESULT Device::CreateQuery(Query** query)
     if (!query) {
         return D3DERR_INVALIDCALL;
     }
+    *query = nullptr;
+    if (!caps_.occlusionQueries) {
+        return D3DERR_NOTAVAILABLE;
+    }
     impl_->MakeCurrent();
     auto* created = new Query(this);
     glGenQueries(1, &created->name_);

@@ -166,10 +166,14 @@ public:
     void AddListItem(const char* widget, const char* text) override { lists[widget].push_back(text); }
     void SetListSelection(const char* widget, int index) override { selections[widget] = index; }
     int GetListSelection(const char* widget) override { return selections[widget]; }
+    void SetSliderPosition(const char* widget, int position) override { sliders[widget] = position; }
+    int GetSliderPosition(const char* widget) override { return sliders[widget]; }
+    void SetImage(const char* widget, int textureIndex) override { images[widget] = textureIndex; }
     bool TextChanged(const char* widget) override { return eventKind == "text" && eventWidget == widget; }
     bool ColourChosen(const char* widget) override { return eventKind == "colour" && eventWidget == widget; }
     bool ButtonPressed(const char* widget) override { return eventKind == "button" && eventWidget == widget; }
     bool SelectionChanged(const char* widget) override { return eventKind == "select" && eventWidget == widget; }
+    bool SliderMoved(const char* widget) override { return eventKind == "slider" && eventWidget == widget; }
     bool ChooseFile(const char* startFolder, std::string& fileName, std::string& folder) override
     {
         calls.push_back(std::string("choose in ") + startFolder);
@@ -194,6 +198,8 @@ public:
     std::map<std::string, uint32_t> colours;
     std::map<std::string, std::vector<std::string>> lists;
     std::map<std::string, int> selections;
+    std::map<std::string, int> sliders;
+    std::map<std::string, int> images;
     std::string eventKind, eventWidget;
     float chosen[3] = {0, 0, 0};
     std::string chosenFile, chosenFolder;

@@ -60,9 +60,10 @@ TEST_F(ScenicSceneTool, ResaveGivesBackTheEditorFileByteForByte)
 
 TEST_F(ScenicSceneTool, ResaveRefusesToLoseNodesAndNeverTouchesOutputOnFailure)
 {
+    // A type this build cannot make yet.
     folder.Write("sky.xml",
-                 "<Scene><SceneObjects><Node><Name val=\"Sky\"/><TreePath val=\"\"/>"
-                 "<Type val=\"SkyBox\"/><Properties/></Node></SceneObjects></Scene>");
+                 "<Scene><SceneObjects><Node><Name val=\"Sea\"/><TreePath val=\"\"/>"
+                 "<Type val=\"FlatOcean\"/><Properties/></Node></SceneObjects></Scene>");
     folder.Write("out.xml", "precious");
     struct Case {
         std::string arguments;

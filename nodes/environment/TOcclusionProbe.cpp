@@ -1,0 +1,74 @@
+#include "nodes/environment/TOcclusionProbe.h"
+
+#include <algorithm>
+
+#include "app/CVideoDevice.h"
+
+TOcclusionProbe::~TOcclusionProbe() { Release(); }
+
+bool TOcclusionProbe::Create()
+{
+    Release();
+    if (!g_VideoDevice.OcclusionQueriesSupported()) {
+        return false;
+    }
+    for (int& query : queries_) {
+        query = g_VideoDevice.CreateQuery();
+    }
+    return true;
+}
+
+void TOcclusionProbe::Release()
+{
+    for (int& query : queries_) {
+        if (query >= 0) {
+            g_VideoDevice.ReleaseQuery(query);
+        }
+        query = -1;
+    }
+    issued_[0] = issued_[1] = false;
+    pair_ = 0;
+}
+
+void TOcclusionProbe::Measure(const std::function<void()>& drawProxy)
+{
+    if (!Available()) {
+        return;
+    }
+    const int covered = queries_[pair_ * 2];
+    const int visible = queries_[pair_ * 2 + 1];
+    g_VideoDevice.SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    g_VideoDevice.BeginQuery(covered);
+    drawProxy();
+    g_VideoDevice.EndQuery(covered);
+    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    g_VideoDevice.BeginQuery(visible);
+    drawProxy();
+    g_VideoDevice.EndQuery(visible);
+    g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    g_VideoDevice.SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    issued_[pair_] = true;
+    pair_ ^= 1;
+    ReadPair(pair_);
+}
+
+void TOcclusionProbe::ReadPair(int pair)
+{
+    if (!issued_[pair]) {
+        return;
+    }
+    uint32_t covered = 0, visible = 0;
+    // Both answers or none: a count from one frame against one of another would mislead.
+    if (g_VideoDevice.PollQuery(queries_[pair * 2], covered) &&
+        g_VideoDevice.PollQuery(queries_[pair * 2 + 1], visible)) {
+        covered_ = covered;
+        visible_ = std::min(visible, covered);
+    }
+}
+
+float TOcclusionProbe::Visibility(float whenNothingCovered) const
+{
+    return covered_ == 0 ? whenNothingCovered : float(visible_) / float(covered_);
+}
