@@ -135,7 +135,7 @@ void TNode_SkyBox::LoadProperties(const TSceneElement& properties)
         LoadSide(loaded++, value ? value : "");
     }
     for (int side = 0; side < kSides; ++side) {
-        if (sides[size_t(side)].texture.index < 0) {
+        if (!g_TextureManager.Texture(sides[size_t(side)].texture.index)) {
             g_Log.Write("SkyBox %s: the %s has no picture (%s) and is not drawn", name, kSideLabels[side],
                         sides[size_t(side)].fileName);
         }
@@ -191,7 +191,7 @@ void TNode_SkyBox::Render()
     while (g_EffectManager.NextPass(effect)) {
         for (int side = 0; side < kSides; ++side) {
             const int texture = sides[size_t(side)].texture.index;
-            if (texture < 0) {
+            if (!g_TextureManager.Texture(texture)) {
                 continue;
             }
             g_TextureManager.Bind(0, texture);

@@ -80,7 +80,7 @@ void TNode_Sun::Init()
     for (int i = 0; i < kCoronaCount; ++i) {
         coronas[size_t(i)] = g_TextureManager.Load(kCoronaFiles[i], kCoronaFolder, true);
     }
-    if (coronas[0].index < 0) {
+    if (!g_TextureManager.Texture(coronas[0].index)) {
         g_Log.Write("Sun: without %s%s the disc is not drawn", kCoronaFolder, kCoronaFiles[0]);
     }
     transformDirty = 2;
@@ -274,7 +274,7 @@ void TNode_Sun::DrawSprites(const std::vector<Sprite>& sprites)
     for (const Sprite& sprite : sprites) {
         const int texture = coronas[size_t(sprite.corona)].index;
         // A missing picture would show as a plain square: leave that sprite out.
-        if (texture < 0) {
+        if (!g_TextureManager.Texture(texture)) {
             continue;
         }
         g_TextureManager.Bind(0, texture);

@@ -26,7 +26,7 @@ void TOcclusionProbe::Release()
         }
         query = -1;
     }
-    issued_[0] = issued_[1] = false;
+    waiting_[0] = waiting_[1] = false;
     pair_ = 0;
 }
 
@@ -34,6 +34,13 @@ void TOcclusionProbe::Measure(const std::function<void()>& drawProxy)
 {
     if (!Available()) {
         return;
+    }
+    ReadAnswers();
+    if (waiting_[pair_]) {
+        pair_ ^= 1;
+        if (waiting_[pair_]) {
+            return;  // both pairs still out: ask again once an answer is in
+        }
     }
     const int covered = queries_[pair_ * 2];
     const int visible = queries_[pair_ * 2 + 1];
@@ -49,23 +56,33 @@ void TOcclusionProbe::Measure(const std::function<void()>& drawProxy)
     g_VideoDevice.EndQuery(visible);
     g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 1);
     g_VideoDevice.SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-    issued_[pair_] = true;
+    waiting_[pair_] = true;
+    askedAt_[pair_] = ++measurements_;
     pair_ ^= 1;
-    ReadPair(pair_);
 }
 
-void TOcclusionProbe::ReadPair(int pair)
+void TOcclusionProbe::ReadAnswers()
 {
-    if (!issued_[pair]) {
-        return;
+    // The older question first, so that the newest answer is the one that stays.
+    const int older = askedAt_[0] <= askedAt_[1] ? 0 : 1;
+    for (int pair : {older, older ^ 1}) {
+        if (waiting_[pair] && ReadPair(pair)) {
+            waiting_[pair] = false;
+        }
     }
+}
+
+bool TOcclusionProbe::ReadPair(int pair)
+{
     uint32_t covered = 0, visible = 0;
     // Both answers or none: a count from one frame against one of another would mislead.
-    if (g_VideoDevice.PollQuery(queries_[pair * 2], covered) &&
-        g_VideoDevice.PollQuery(queries_[pair * 2 + 1], visible)) {
-        covered_ = covered;
-        visible_ = std::min(visible, covered);
+    if (!g_VideoDevice.PollQuery(queries_[pair * 2], covered) ||
+        !g_VideoDevice.PollQuery(queries_[pair * 2 + 1], visible)) {
+        return false;
     }
+    covered_ = covered;
+    visible_ = std::min(visible, covered);
+    return true;
 }
 
 float TOcclusionProbe::Visibility(float whenNothingCovered) const

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "FakeAdapterSource.h"
 #include "TempWorkingDirectory.h"
@@ -204,6 +207,83 @@ TEST_F(VideoDeviceTest, OcclusionQueriesCountVisiblePixelsAndIgnoreBadIndices)
     EXPECT_EQ(video.QueryResult(query + 5), 0u);
     video.BeginQuery(-1);
     video.EndQuery(-1);
+}
+
+TEST_F(VideoDeviceTest, PolledQueriesNeverWaitAndFreedIndicesAreReused)
+{
+    CreateWindowedDevice();
+    ASSERT_TRUE(video.OcclusionQueriesSupported());
+    const int query = video.CreateQuery();
+    uint32_t pixels = 12345;
+    EXPECT_FALSE(video.PollQuery(query, pixels)) << "never issued: no answer";
+    EXPECT_EQ(pixels, 12345u) << "and nothing written";
+    video.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000);
+    video.SetViewport(0, 0, 800, 600);
+    video.BeginQuery(query);
+    video.DrawScreenRect(0.0f, 0.0f, 0.1f, 0.1f, 0xFFFFFFFF);
+    video.EndQuery(query);
+    bool answered = false;
+    // The answer comes when the device has drawn; asking never waits for it.
+    for (int attempt = 0; attempt < 2000 && !answered; ++attempt) {
+        answered = video.PollQuery(query, pixels);
+        if (!answered) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_GT(pixels, 0u);
+    EXPECT_FALSE(video.PollQuery(-1, pixels));
+
+    video.ReleaseQuery(query);
+    EXPECT_FALSE(video.PollQuery(query, pixels)) << "a freed index answers nothing";
+    EXPECT_EQ(video.CreateQuery(), query) << "the freed index is used again";
+}
+
+TEST_F(VideoDeviceTest, TheEnvironmentTurnsQueriesAndPixelShader2Off)
+{
+    CreateWindowedDevice();
+    EXPECT_TRUE(video.PixelShaderSupported(2, 0));
+    video.Release();
+
+    setenv("MORVEL_NO_OCCLUSION_QUERIES", "1", 1);
+    setenv("MORVEL_NO_PIXEL_SHADER_2", "1", 1);
+    CreateWindowedDevice();
+    unsetenv("MORVEL_NO_OCCLUSION_QUERIES");
+    unsetenv("MORVEL_NO_PIXEL_SHADER_2");
+    EXPECT_FALSE(video.OcclusionQueriesSupported());
+    EXPECT_FALSE(video.PixelShaderSupported(2, 0));
+    EXPECT_TRUE(video.PixelShaderSupported(1, 4));
+    const int query = video.CreateQuery();
+    EXPECT_GE(query, 0) << "an index all the same";
+    video.BeginQuery(query);
+    video.EndQuery(query);
+    uint32_t pixels = 0;
+    EXPECT_FALSE(video.PollQuery(query, pixels));
+    EXPECT_EQ(video.QueryResult(query), 0u);
+}
+
+TEST_F(VideoDeviceTest, DepthClampKeepsWhatLiesBeyondTheFarPlane)
+{
+    CreateWindowedDevice();
+    // The far plane is at 100; the sphere lies at 150.
+    for (DWORD clamp : {0u, 1u}) {
+        video.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000);
+        video.SetRenderState(D3DRS_DEPTHCLAMP_EXT, clamp);
+        video.DrawSphere(0.0f, 0.0f, 150.0f, 30.0f, 0xFFFFFFFF);
+        video.SetRenderState(D3DRS_DEPTHCLAMP_EXT, 0);
+        gpu::Image image = ReadBack();
+        int lit = 0;
+        for (int y = 0; y < 600; y += 4) {
+            for (int x = 0; x < 800; x += 4) {
+                lit += (image.At(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
+            }
+        }
+        if (clamp) {
+            EXPECT_GT(lit, 0) << "clamped: drawn";
+        } else {
+            EXPECT_EQ(lit, 0) << "clipped away";
+        }
+    }
 }
 
 }  // namespace

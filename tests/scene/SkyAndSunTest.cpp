@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Orientation.h"
 #include "SceneTestSupport.h"
 #include "math/Scalar.h"
 #include "nodes/environment/TNode_SkyBox.h"
@@ -137,23 +138,6 @@ TEST_F(SkyAndSunTest, SkyBoxSidesThroughTheSceneFile)
     }
 }
 
-// A sun whose +Y axis points along `towards`.
-Matrix SunRotation(const Vec3& towards)
-{
-    const Vec3 y = Vec3Normalize(towards);
-    const Vec3 helper = std::fabs(y.y) < 0.9f ? Vec3{0.0f, 1.0f, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
-    const Vec3 x = Vec3Normalize(Vec3Cross(helper, y));
-    const Vec3 z = Vec3Cross(x, y);
-    Matrix m = Matrix::Identity();
-    const Vec3 rows[3] = {x, y, z};
-    for (int r = 0; r < 3; ++r) {
-        m.m[r][0] = rows[r].x;
-        m.m[r][1] = rows[r].y;
-        m.m[r][2] = rows[r].z;
-    }
-    return m;
-}
-
 TEST_F(SkyAndSunTest, TheSunIsPlacedWhereItsDirectionMeetsTheScreen)
 {
     auto* sun = Add<TNode_Sun>("Sun", "Sun");
@@ -177,7 +161,7 @@ TEST_F(SkyAndSunTest, TheSunIsPlacedWhereItsDirectionMeetsTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sun->rotation = SunRotation(c.towards);
+        sun->rotation = YAxisTowards(c.towards);
         const TNode_Sun::Placement at = sun->Locate(Matrix::Identity(), view, projection);
         EXPECT_EQ(at.shown, c.shown);
         if (!c.shown) {

@@ -9,6 +9,8 @@
 #include "PngPicture.h"
 #include "TempWorkingDirectory.h"
 
+struct TEmdFile;
+
 // `<name val="value"/>`, the scene file's way of writing a value.
 std::string SceneValue(const char* name, const std::string& value);
 
@@ -20,11 +22,22 @@ public:
     static bool ToolBuilt();
     const std::string& Root() const { return folder_.Path(); }
 
-    // A PNG of `channels` (3 or 4) bytes a pixel in "Data/Textures/".
+    // A picture of `channels` (3 or 4) bytes a pixel in "Data/Textures/" (a sub-folder may be
+    // named): TGA when the name ends in ".tga", PNG otherwise.
     bool WriteTexture(const std::string& name, int width, int height, int channels,
                       const std::vector<unsigned char>& pixels) const;
     // A picture of one colour.
     bool WriteSolidTexture(const std::string& name, unsigned char r, unsigned char g, unsigned char b) const;
+
+    // A mesh file in "Data/Meshes/".
+    bool WriteMesh(const std::string& name, const TEmdFile& mesh) const;
+    // The editor's marker meshes of this build's data tree (the occlusion proxies among them);
+    // false when the data tree has not been built.
+    bool CopyEditorMeshes() const;
+    // The camera's place, yaw and pitch in degrees (the scene file's view).
+    void SetView(float x, float y, float z, float yaw, float pitch);
+    // "NAME=value" for the tool's environment.
+    void SetEnvironment(const std::string& assignment) { environment_ = assignment; }
 
     // Plays `sceneObjects` (the nodes inside SceneObjects) for `seconds` at `width` x `height`
     // and reads the last picture; false with the tool's output in `output` when that fails.
@@ -33,4 +46,6 @@ public:
 
 private:
     TempWorkingDirectory folder_;
+    std::string view_;
+    std::string environment_;
 };

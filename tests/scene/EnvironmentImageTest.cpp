@@ -1,0 +1,360 @@
+// Lights, the sky box and the sun played by scenic-render --scene: a lit square's brightness
+// against ambient plus the cosine term (which pins the direction convention), each sky side where
+// the camera looks with its picture the right way round, the sun disc where its direction meets
+// the screen and gone when something covers it, the point-light flare gone behind a model, and
+// both with occlusion queries turned off.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Orientation.h"
+#include "SceneImage.h"
+#include "SquareMesh.h"
+#include "math/Scalar.h"
+#include "nodes/logic/CameraProjection.h"
+#include "scene/TScene.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", double(value));
+    return text;
+}
+
+std::string Rotation(const Matrix& m)
+{
+    std::string text;
+    const char* names[3][3] = {{"m11", "m12", "m13"}, {"m21", "m22", "m23"}, {"m31", "m32", "m33"}};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            text += SceneValue(names[r][c], Number(m.m[r][c]));
+        }
+    }
+    return text;
+}
+
+std::string Place(const Vec3& p)
+{
+    return SceneValue("x", Number(p.x)) + SceneValue("y", Number(p.y)) + SceneValue("z", Number(p.z));
+}
+
+std::string Node(const char* type, const char* name, const std::string& properties, const std::string& gfx = "")
+{
+    return "<Node>" + SceneValue("Name", name) + SceneValue("Type", type) + "<Properties>" + properties +
+           "</Properties>" + gfx + "</Node>";
+}
+
+std::string Gfx(const char* type, const std::string& properties = "")
+{
+    return "<GFX>" + SceneValue("Type", type) + "<Properties>" + properties + "</Properties></GFX>";
+}
+
+// The test square (4 x 4, facing -Z) at `at`, `size` tall, turned by `turn`.
+std::string Square(const char* name, const Vec3& at, float size, const Matrix& turn, const std::string& gfx = "")
+{
+    return Node("Model", name,
+                Place(at) + SceneValue("sx", Number(size)) + Rotation(turn) + SceneValue("FileName", "square.emd") +
+                    SceneValue("Path", "Data/Meshes/") + SceneValue("Techique", "Single"),
+                gfx);
+}
+
+// Where a world point lands in the picture for a camera at `eye` turned by yaw and pitch.
+Vec2 OnScreen(const Vec3& point, const Vec3& eye, float yaw, float pitch)
+{
+    TSceneView camera;
+    camera.x = eye.x;
+    camera.y = eye.y;
+    camera.z = eye.z;
+    camera.alpha = yaw;
+    camera.betta = pitch;
+    const Vec4 clip = Vec3Transform(point, SceneCameraView(camera) * DefaultCameraProjection());
+    return Vec2{(clip.x / clip.w + 1.0f) / 2.0f * kWidth, (1.0f - clip.y / clip.w) / 2.0f * kHeight};
+}
+
+// Mean of one channel over the 3 x 3 pixels round a point.
+double Around(const PngPicture& picture, const Vec2& at, int channel)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = std::clamp(int(at.x) + dx, 0, picture.width - 1);
+            const int y = std::clamp(int(at.y) + dy, 0, picture.height - 1);
+            sum += picture.At(x, y)[channel];
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+int Brightest(const PngPicture& picture)
+{
+    int brightest = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            brightest = std::max({brightest, int(p[0]), int(p[1]), int(p[2])});
+        }
+    }
+    return brightest;
+}
+
+class EnvironmentImageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!SceneImageFolder::ToolBuilt()) {
+            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+        }
+    }
+    bool Play(const std::string& objects, PngPicture& picture)
+    {
+        std::string output;
+        const bool played = folder.Play(objects, 0.25, kWidth, kHeight, picture, output);
+        EXPECT_TRUE(played) << output;
+        return played;
+    }
+
+    SceneImageFolder folder;
+};
+
+TEST_F(EnvironmentImageTest, ALitSquareShowsAmbientPlusTheCosineOfItsLight)
+{
+    ASSERT_TRUE(folder.WriteSolidTexture("grey.png", 255, 255, 255));
+    ASSERT_TRUE(folder.WriteMesh("square.emd", SquareMesh()));
+    // The camera looks down at 60 degrees onto a square lying face up.
+    const Vec3 eye{0.0f, 8.0f, 0.0f};
+    folder.SetView(eye.x, eye.y, eye.z, 0.0f, -60.0f);
+    const Vec3 at{8.0f / std::tan(60.0f * kDegreesToRadians), 0.0f, 0.0f};
+    const Matrix faceUp = MatrixRotationX(90.0f * kDegreesToRadians);
+    const std::string ambient =
+        Node("AmbientLight", "Ambient", SceneValue("R", "0.1") + SceneValue("G", "0.1") + SceneValue("B", "0.1"));
+    auto light = [](const Matrix& turn) {
+        return Node("DirectionLight", "Light",
+                    Rotation(turn) + SceneValue("R", "0.5") + SceneValue("G", "0.5") + SceneValue("B", "0.5"));
+    };
+    struct Case {
+        const char* what;
+        std::string lights;
+        double expected;  // 0 … 1
+    };
+    const Case cases[] = {
+        {"pointing down lights what faces up", ambient + light(Matrix::Identity()), 0.1 + 0.5},
+        {"60 degrees from the vertical: half", ambient + light(MatrixRotationZ(60.0f * kDegreesToRadians)),
+         0.1 + 0.5 * 0.5},
+        {"turned like a sun overhead: the same as pointing down", ambient + light(YAxisTowards({0.0f, 1.0f, 0.0f})),
+         0.1 + 0.5},
+        {"pointing up leaves the ambient light", ambient + light(MatrixRotationX(180.0f * kDegreesToRadians)), 0.1},
+        {"no ambient light: the model's colour stands in", light(Matrix::Identity()), 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PngPicture picture;
+        if (!Play(c.lights + Square("Stone", at, 3.0f, faceUp, Gfx("DynamicLghting")), picture)) {
+            continue;
+        }
+        const Vec2 centre = OnScreen(at, eye, 0.0f, -60.0f);
+        EXPECT_NEAR(Around(picture, centre, 0), std::min(c.expected, 1.0) * 255.0, 3.0);
+    }
+}
+
+TEST_F(EnvironmentImageTest, EachSkySideFacesTheCameraTheRightWayRound)
+{
+    struct Side {
+        const char* file;
+        unsigned char colour[3];
+        float yaw, pitch;
+        // The point of the side's picture at (u, v).
+        Vec3 (*point)(float u, float v);
+    };
+    const Side sides[6] = {
+        {"front.png",
+         {200, 60, 60},
+         90,
+         0,
+         [](float u, float v) {
+             return Vec3{1000 - 2000 * u, 750 - 1500 * v, 1000};
+         }},
+        {"back.png",
+         {60, 200, 60},
+         270,
+         0,
+         [](float u, float v) {
+             return Vec3{2000 * u - 1000, 750 - 1500 * v, -1000};
+         }},
+        {"right.png",
+         {60, 60, 200},
+         0,
+         0,
+         [](float u, float v) {
+             return Vec3{1000, 750 - 1500 * v, 2000 * u - 1000};
+         }},
+        {"left.png",
+         {200, 200, 60},
+         180,
+         0,
+         [](float u, float v) {
+             return Vec3{-1000, 750 - 1500 * v, 1000 - 2000 * u};
+         }},
+        {"up.png",
+         {60, 200, 200},
+         0,
+         89,
+         [](float u, float v) {
+             return Vec3{2000 * v - 1000, 750, 2000 * u - 1000};
+         }},
+        {"down.png",
+         {200, 60, 200},
+         0,
+         -89,
+         [](float u, float v) {
+             return Vec3{2000 * u - 1000, -750, 1000 - 2000 * v};
+         }},
+    };
+    // Each picture: its colour with a black block left of and above the middle.
+    constexpr int kSize = 64;
+    std::string properties;
+    for (const Side& side : sides) {
+        std::vector<unsigned char> pixels;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const bool marker = x >= 24 && x < 32 && y >= 24 && y < 32;
+                for (int c = 0; c < 3; ++c) {
+                    pixels.push_back(marker ? 0 : side.colour[c]);
+                }
+            }
+        }
+        ASSERT_TRUE(folder.WriteTexture(std::string("SkyBox/") + side.file, kSize, kSize, 3, pixels));
+        properties += SceneValue("Side", side.file);
+    }
+    const float marker = 28.0f / kSize, mirrored = 36.0f / kSize;
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.file);
+        folder.SetView(0.0f, 0.0f, 0.0f, side.yaw, side.pitch);
+        PngPicture picture;
+        if (!Play(Node("SkyBox", "Sky", properties), picture)) {
+            continue;
+        }
+        const Vec2 dark = OnScreen(side.point(marker, marker), {0, 0, 0}, side.yaw, side.pitch);
+        const Vec2 lit = OnScreen(side.point(mirrored, marker), {0, 0, 0}, side.yaw, side.pitch);
+        const Vec2 below = OnScreen(side.point(marker, mirrored), {0, 0, 0}, side.yaw, side.pitch);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_LT(Around(picture, dark, c), 40.0) << "the marker, channel " << c;
+            EXPECT_NEAR(Around(picture, lit, c), side.colour[c], 25.0) << "across from the marker, channel " << c;
+            EXPECT_NEAR(Around(picture, below, c), side.colour[c], 25.0) << "below the marker, channel " << c;
+        }
+    }
+}
+
+class SunImageTest : public EnvironmentImageTest {
+protected:
+    void SetUp() override
+    {
+        EnvironmentImageTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        if (!folder.CopyEditorMeshes()) {
+            GTEST_SKIP() << "the data tree (the occlusion proxies) is not built in " << MORVEL_BINARY_DIR;
+        }
+        // A white disc with a soft edge, and a black square to cover things with.
+        constexpr int kSize = 32;
+        std::vector<unsigned char> disc;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float r = std::hypot(x + 0.5f - kSize / 2.0f, y + 0.5f - kSize / 2.0f);
+                disc.insert(disc.end(), {255, 255, 255, r < 10.0f ? (unsigned char)255 : (unsigned char)0});
+            }
+        }
+        ASSERT_TRUE(folder.WriteTexture("Sun/corona.tga", kSize, kSize, 4, disc));
+        ASSERT_TRUE(folder.WriteSolidTexture("white.png", 255, 255, 255));
+        ASSERT_TRUE(folder.WriteSolidTexture("grey.png", 0, 0, 0));
+        ASSERT_TRUE(folder.WriteMesh("square.emd", SquareMesh()));
+        folder.SetView(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    static std::string Sun(const Vec3& towards)
+    {
+        return Node("Sun", "Sun", Place({0, 0, 0}) + Rotation(YAxisTowards(towards)));
+    }
+    // A black square `distance` ahead along `towards`, facing the camera (which looks along +X).
+    static std::string Cover(const Vec3& towards, float distance, float size)
+    {
+        return Square("Cover", Vec3Normalize(towards) * distance, size, MatrixRotationY(90.0f * kDegreesToRadians));
+    }
+};
+
+TEST_F(SunImageTest, TheDiscIsCentredOnTheSunsDirectionAndGoesWhenCovered)
+{
+    const Vec3 towards{1.0f, 0.08f, -0.1f};
+    PngPicture open;
+    ASSERT_TRUE(Play(Sun(towards), open));
+    // The bright pixels' centre is where the direction meets the screen.
+    double sx = 0.0, sy = 0.0, weight = 0.0;
+    for (int y = 0; y < open.height; ++y) {
+        for (int x = 0; x < open.width; ++x) {
+            const double red = open.At(x, y)[0];
+            if (red > 60.0) {
+                sx += (x + 0.5) * red;
+                sy += (y + 0.5) * red;
+                weight += red;
+            }
+        }
+    }
+    ASSERT_GT(weight, 0.0) << "no sun drawn";
+    const Vec2 expected = OnScreen(Vec3Normalize(towards) * 350.0f, {0, 0, 0}, 0.0f, 0.0f);
+    EXPECT_NEAR(sx / weight, expected.x, 1.5);
+    EXPECT_NEAR(sy / weight, expected.y, 1.5);
+    // Added to black: the sun's colour, (230, 180, 55).
+    EXPECT_NEAR(Around(open, expected, 0), 230.0, 6.0);
+    EXPECT_NEAR(Around(open, expected, 2), 55.0, 6.0);
+
+    PngPicture covered;
+    ASSERT_TRUE(Play(Sun(towards) + Cover(towards, 5.0f, 2.0f), covered));
+    EXPECT_LT(Brightest(covered), 8) << "a covered sun shows nothing";
+
+    PngPicture aside;
+    ASSERT_TRUE(Play(Sun({1.0f, 0.0f, -std::tan(40.0f * kDegreesToRadians)}), aside));
+    EXPECT_EQ(Brightest(aside), 0) << "40 degrees off the view axis the sun is not drawn";
+}
+
+TEST_F(SunImageTest, TheFlareGoesBehindAModel)
+{
+    // A large flare 10 units ahead, and a small square in front of the light that covers the
+    // light's proxy sphere but not the flare.
+    const std::string light = Node("PointLight", "Lamp", Place({10, 0, 0}),
+                                   Gfx("PtL Flare", SceneValue("TexName", "white.png") + SceneValue("Size", "6")));
+    const Vec2 flare = OnScreen({10.0f, 2.0f, 0.0f}, {0, 0, 0}, 0.0f, 0.0f);
+    PngPicture open;
+    ASSERT_TRUE(Play(light, open));
+    EXPECT_GT(Around(open, flare, 0), 250.0) << "in the open the flare is at full brightness";
+
+    PngPicture covered;
+    ASSERT_TRUE(Play(light + Cover({1, 0, 0}, 5.0f, 0.8f), covered));
+    EXPECT_LT(Around(covered, flare, 0), 5.0) << "the light is hidden: so is its flare";
+}
+
+TEST_F(SunImageTest, WithoutOcclusionQueriesNothingIsDimmed)
+{
+    folder.SetEnvironment("MORVEL_NO_OCCLUSION_QUERIES=1");
+    const Vec3 towards{1.0f, 0.08f, -0.1f};
+    PngPicture sun;
+    ASSERT_TRUE(Play(Sun(towards) + Cover(towards, 5.0f, 2.0f), sun));
+    EXPECT_NEAR(Around(sun, OnScreen(Vec3Normalize(towards) * 350.0f, {0, 0, 0}, 0.0f, 0.0f), 0), 230.0, 6.0);
+
+    const std::string light = Node("PointLight", "Lamp", Place({10, 0, 0}),
+                                   Gfx("PtL Flare", SceneValue("TexName", "white.png") + SceneValue("Size", "6")));
+    PngPicture flare;
+    ASSERT_TRUE(Play(light + Cover({1, 0, 0}, 5.0f, 0.8f), flare));
+    EXPECT_GT(Around(flare, OnScreen({10.0f, 2.0f, 0.0f}, {0, 0, 0}, 0.0f, 0.0f), 0), 250.0);
+}
+
+}  // namespace
