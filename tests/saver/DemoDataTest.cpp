@@ -102,10 +102,11 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
 {
     const CommandRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
     ASSERT_EQ(check.status, 0) << check.output;
-    EXPECT_NE(check.output.find("(0 skipped), 2 modifiers, 0 problems"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("(0 skipped), 8 modifiers, 0 problems"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
     for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX", "Track",
-                             "BillBoards", "ParticaleBoxEmmiter", "ParticaleModelBoxEmmiter", "Fade"}) {
+                             "BillBoards", "ParticaleBoxEmmiter", "ParticaleModelBoxEmmiter", "Fade", "SkyBox", "Sun",
+                             "AmbientLight", "DirectionLight", "PointLight"}) {
         EXPECT_NE(check.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
     }
     // The authors' showcase of screen layers and particles loads whole too.
@@ -121,6 +122,11 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
         for (const std::string& texture : Values(scene, element)) {
             EXPECT_TRUE(texture.empty() || fs::exists(DataPath("Textures/" + texture))) << element << " " << texture;
         }
+    }
+    const std::vector<std::string> sides = Values(scene, "Side");
+    EXPECT_EQ(sides.size(), 6u);
+    for (const std::string& side : sides) {
+        EXPECT_TRUE(fs::exists(DataPath("Textures/SkyBox/" + side))) << side;
     }
 
     std::set<fs::path> meshes, graphs;

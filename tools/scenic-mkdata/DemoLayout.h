@@ -11,9 +11,8 @@ namespace demo_layout {
 // sun and the baked shadows follow it.
 inline const Vec3 kSunDirection{0.57735f, 0.57735f, 0.57735f};
 
-// The ground is a square of this half size around the origin, the sky a sphere of this radius.
+// The ground is a square of this half size around the origin.
 constexpr float kGroundHalfSize = 110.0f;
-constexpr float kSkyRadius = 160.0f;
 
 // The round temple at the origin: a stepped plinth, a ring of columns and the lintels on them.
 constexpr float kPlinthRadius = 6.6f;

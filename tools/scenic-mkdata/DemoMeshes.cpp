@@ -86,7 +86,7 @@ void Lumpy(TEmdFileObject& object, size_t first, const Vec3& centre, float amoun
 
 size_t Count(const TEmdFileObject& object) { return object.vertices.size(); }
 
-// ---- ground and sky -----------------------------------------------------------------------
+// ---- ground -----------------------------------------------------------------------------
 
 float GroundHeight(const Noise& noise, float x, float z)
 {
@@ -124,36 +124,6 @@ TEmdFile Ground()
     }
     TEmdFileGroup& group = object.groups[0];
     group.uvIndices.push_back(group.uvIndices[0]);  // corner k uses entry 0 of either channel
-    return file;
-}
-
-// The inside of a sphere round the garden. Its texture runs once round the horizon and from
-// the zenith down to a little below the horizon, where the hills hide the rest.
-TEmdFile Sky()
-{
-    constexpr float kTop = 90.0f, kBottom = -12.0f;
-    constexpr int kRings = 26, kSegments = 64;
-    TEmdFile file = NewMesh({Material("sky.tga", 0)}, "Sky");
-    MeshShapes shapes(file.objects[0]);
-    std::vector<std::vector<int32_t>> rows;
-    for (int r = 0; r <= kRings; ++r) {
-        const float elevation = kTop + (kBottom - kTop) * float(r) / kRings;
-        const float e = elevation * kPi / 180.0f;
-        std::vector<int32_t> row;
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = 2.0f * kPi * float(i % kSegments) / kSegments;
-            const Vec3 d{std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)};
-            // Facing inwards: seen from within.
-            row.push_back(shapes.AddVertex(d * kSkyRadius, -d, {float(i) / kSegments, float(r) / kRings}));
-        }
-        rows.push_back(row);
-    }
-    for (int r = 0; r < kRings; ++r) {
-        for (int i = 0; i < kSegments; ++i) {
-            shapes.Quad(rows[size_t(r)][size_t(i)], rows[size_t(r)][size_t(i + 1)], rows[size_t(r + 1)][size_t(i + 1)],
-                        rows[size_t(r + 1)][size_t(i)]);
-        }
-    }
     return file;
 }
 
@@ -371,7 +341,6 @@ TEmdFile Dress(const TEmdFile& mesh, const std::vector<std::pair<std::string, st
 std::vector<DemoMesh> BuildDemoMeshes(const TEmdFile& walker, const TEmdFile& flag)
 {
     return {{"ground.emd", Ground()},
-            {"sky.emd", Sky()},
             {"temple.emd", Temple()},
             {"path.emd", Path()},
             {"tree.emd", Tree()},

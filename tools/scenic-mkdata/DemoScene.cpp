@@ -38,6 +38,23 @@ Box Bounds(const TEmdFile& file)
     return box;
 }
 
+// A rotation turning the local +Y axis towards `towards`: how suns and lights are aimed.
+Matrix YAxisTowards(const Vec3& towards)
+{
+    const Vec3 y = Vec3Normalize(towards);
+    const Vec3 helper = std::fabs(y.y) < 0.9f ? Vec3{0.0f, 1.0f, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
+    const Vec3 x = Vec3Normalize(Vec3Cross(helper, y));
+    const Vec3 z = Vec3Cross(x, y);
+    Matrix m = Matrix::Identity();
+    const Vec3 rows[3] = {x, y, z};
+    for (int r = 0; r < 3; ++r) {
+        m.m[r][0] = rows[r].x;
+        m.m[r][1] = rows[r].y;
+        m.m[r][2] = rows[r].z;
+    }
+    return m;
+}
+
 Vec3 Along(float distance, float side, float height)
 {
     const Vec2& d = kPathDirection;
@@ -56,7 +73,7 @@ public:
     // scaled mesh puts it.
     void Model(const std::string& name, const std::string& folder, const std::string& file, const Box& box,
                const Vec3& foot, float size, float turn, const std::string& effect, const std::string& graph = "",
-               const Vec3& colour = {1, 1, 1}, float alpha = 1.0f)
+               const Vec3& colour = {1, 1, 1}, float alpha = 1.0f, const std::vector<std::string>& modifiers = {})
     {
         const Matrix rotation = MatrixRotationY(turn * kPi / 180.0f);
         const float scale = size / box.Height();
@@ -69,25 +86,21 @@ public:
         w_.WriteFloat("sx", size);
         w_.WriteFloat("sy", size);
         w_.WriteFloat("sz", size);
-        const char* names[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
-        for (int i = 0; i < 9; ++i) {
-            w_.WriteFloat(names[i], rotation(i / 3, i % 3));
-        }
+        Rotation(rotation);
         w_.WriteText("FileName", file.c_str());
         w_.WriteText("Path", "Data/Meshes/");
         w_.WriteText("AnimGraphName", graph.c_str());
         w_.WriteText("Techique", effect.c_str());
-        w_.WriteFloat("R", colour.x);
-        w_.WriteFloat("G", colour.y);
-        w_.WriteFloat("B", colour.z);
+        Colour(colour);
         w_.WriteFloat("Alpha", alpha);
         w_.WriteFloat("AlphaRef", 0.1f);
-        End();
+        End(modifiers);
     }
     void Model(const std::string& name, const std::string& folder, const std::string& file, const Vec3& foot,
-               float size, float turn, const std::string& effect, const Vec3& colour = {1, 1, 1})
+               float size, float turn, const std::string& effect, const Vec3& colour = {1, 1, 1},
+               const std::vector<std::string>& modifiers = {})
     {
-        Model(name, folder, file, BoxOf(file), foot, size, turn, effect, "", colour);
+        Model(name, folder, file, BoxOf(file), foot, size, turn, effect, "", colour, 1.0f, modifiers);
     }
     float HeightOf(const std::string& file) const { return BoxOf(file).Height(); }
 
@@ -391,6 +404,77 @@ public:
         End();
     }
 
+    // The sky box with the demo's six sides.
+    void SkyBox(const std::string& name, const std::string& folder)
+    {
+        Begin(name, folder, "SkyBox", true);
+        w_.WriteFloat("power", 1.0f);
+        for (const char* side : {"sky_ft.jpg", "sky_bk.jpg", "sky_rt.jpg", "sky_lf.jpg", "sky_up.jpg", "sky_dn.jpg"}) {
+            w_.WriteText("Side", side);
+        }
+        End();
+    }
+
+    // The sun towards `direction`; its marker stands at `at` in the editor.
+    void Sun(const std::string& name, const std::string& folder, const Vec3& at, const Vec3& direction)
+    {
+        Begin(name, folder, "Sun", true);
+        Position(at);
+        Rotation(YAxisTowards(direction));
+        const float colour[4] = {1.0f, 0.86f, 0.55f, 1.0f};
+        const char* channels[4] = {"sun_color_R", "sun_color_G", "sun_color_B", "sun_color_A"};
+        for (int c = 0; c < 4; ++c) {
+            w_.WriteFloat(channels[c], colour[c]);
+        }
+        w_.WriteFloat("sun_pow", 0.9f);
+        w_.WriteFloat("Sun_SizeMin", 0.3f);
+        w_.WriteFloat("Sun_SizeMax", 0.6f);
+        Colour({0.2f, 0.2f, 0.2f});
+        End();
+    }
+
+    void AmbientLight(const std::string& name, const std::string& folder, const Vec3& colour)
+    {
+        Begin(name, folder, "AmbientLight", true);
+        Position({0, 12.0f, 0});
+        Colour(colour);
+        End();
+    }
+
+    // A light from far away travelling against `towardsSource`: turned as a sun towards that
+    // direction would be.
+    void DirectionLight(const std::string& name, const std::string& folder, const Vec3& towardsSource,
+                        const Vec3& colour)
+    {
+        Begin(name, folder, "DirectionLight", true);
+        Position(towardsSource * 12.0f);
+        Rotation(YAxisTowards(towardsSource));
+        Colour(colour);
+        End();
+    }
+
+    // A point light with a flare of `flareSize` (none when 0).
+    void PointLight(const std::string& name, const std::string& folder, const Vec3& at, float radius,
+                    const Vec3& colour, float flareSize)
+    {
+        Begin(name, folder, "PointLight", true);
+        Position(at);
+        w_.WriteFloat("Radius", radius);
+        Colour(colour);
+        w_.EndElement("Properties");
+        if (flareSize > 0.0f) {
+            ++count_;
+            w_.BeginElement("GFX");
+            w_.WriteText("Type", "PtL Flare");
+            w_.BeginElement("Properties");
+            w_.WriteText("TexName", "particle.jpg");
+            w_.WriteFloat("Size", flareSize);
+            w_.EndElement("Properties");
+            w_.EndElement("GFX");
+        }
+        w_.EndElement("Node");
+    }
+
     void Controller()
     {
         w_.EndElement("SceneObjects");
@@ -454,10 +538,32 @@ private:
         w_.WriteBool("ActiveOnStartUp", active);
         w_.WriteBool("ShowOnStartUp", true);
     }
-    void End()
+    // Closes the node, with these modifiers (of no settings of their own).
+    void End(const std::vector<std::string>& modifiers = {})
     {
         w_.EndElement("Properties");
+        for (const std::string& type : modifiers) {
+            ++count_;
+            w_.BeginElement("GFX");
+            w_.WriteText("Type", type.c_str());
+            w_.BeginElement("Properties");
+            w_.EndElement("Properties");
+            w_.EndElement("GFX");
+        }
         w_.EndElement("Node");
+    }
+    void Rotation(const Matrix& rotation)
+    {
+        const char* names[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
+        for (int i = 0; i < 9; ++i) {
+            w_.WriteFloat(names[i], rotation(i / 3, i % 3));
+        }
+    }
+    void Colour(const Vec3& colour)
+    {
+        w_.WriteFloat("R", colour.x);
+        w_.WriteFloat("G", colour.y);
+        w_.WriteFloat("B", colour.z);
     }
     void Position(const Vec3& at)
     {
@@ -504,7 +610,8 @@ const Vec3 kTempleHeart{0.0f, 1.9f, 0.0f};
 
 void Garden(DemoSceneText& s)
 {
-    s.Model("Sky", "Garden", "sky.emd", {0, 0, 0}, s.HeightOf("sky.emd"), 0, "Single");
+    s.SkyBox("Sky", "Garden");
+    s.Sun("Sun", "Garden", {0.0f, 30.0f, 0.0f}, kSunDirection);
     s.Model("Ground", "Garden", "ground.emd", {0, 0, 0}, s.HeightOf("ground.emd"), 0, "PhongLM_S512");
     s.Model("Temple", "Garden", "temple.emd", {0, 0, 0}, s.HeightOf("temple.emd"), 0, "Phong_NM_A07");
     s.Model("Path", "Garden", "path.emd", {0, 0, 0}, s.HeightOf("path.emd"), 0, "Phong_NM_A07");
@@ -515,8 +622,9 @@ void Garden(DemoSceneText& s)
     }
     n = 1;
     for (const Placement& rock : kRocks) {
+        // Lit by the scene's lights: the sun's and the sky's.
         s.Model("Rock" + std::to_string(n++), "Garden/Rocks", "rock.emd", {rock.x, -0.2f * rock.size, rock.z},
-                rock.size, rock.turn, "Phong_NM_A07");
+                rock.size, rock.turn, "Phong_NM_A07", {1, 1, 1}, {"DynamicLghting"});
     }
 }
 
@@ -620,13 +728,22 @@ void Cameras(DemoSceneText& s)
     s.StaticCamera("Portrait", Along(3.4f, 0.6f, 1.55f), {0, kPlinthTop + 1.25f, 0}, 7.0f, 42.0f);
     s.StaticCamera("Vista", {34.0f, 10.0f, 18.0f}, {0, 1.5f, 2.0f}, 7.0f, 58.0f);
     s.StaticCamera("Lanterns", Along(27, -3.4f, 0.55f), Along(9, 0.5f, 2.4f), 6.0f, 48.0f);
+    // From the temple steps down the path and up into the sun.
+    s.StaticCamera("Sunward", Along(4.0f, 0.9f, 1.5f), Along(20.0f, 0.0f, 6.0f), 6.0f, 58.0f);
 }
 
-// Warm light spots on the lanterns' glass, fireflies drifting up between them, and a glint
-// circling the temple.
+// The scene's lights, warm light spots on the lanterns' glass, fireflies drifting up between
+// them, and a glint circling the temple.
 void Lights(DemoSceneText& s)
 {
+    // The light the lit models see: a soft sky and the sun, from where the sky box shows it.
+    s.AmbientLight("SkyLight", "Garden/Lights", {0.42f, 0.45f, 0.52f});
+    s.DirectionLight("SunLight", "Garden/Lights", kSunDirection, {0.95f, 0.85f, 0.68f});
     const Box glass = s.BoxOf("lantern_light.emd");
+    // The lantern nearest the temple shines through the flare of a point light.
+    s.PointLight("LanternLight", "Garden/Lights",
+                 Along(kLanternDistances[0], kLanternSideOffset, 0.0f) + glass.Centre(), 6.0f, {1.0f, 0.75f, 0.4f},
+                 1.8f);
     std::vector<DemoSceneText::Board> glows;
     for (float distance : kLanternDistances) {
         for (float side : {-1.0f, 1.0f}) {
@@ -672,10 +789,10 @@ void Logic(DemoSceneText& s, const std::vector<std::string>& glass)
     s.Triger("WalkCue", false, 6.0f,
              {C{"Walker", "Link", "stop"}, C{"Walker", "Link", "walk"}, C{"RestCue", "Activate"}});
     s.Triger("RestCue", false, 4.5f, {C{"Walker", "Link", "stop"}, C{"WaveCue", "Activate"}});
-    // A glint running down the lanterns, and the sky warming and cooling slowly.
+    // A glint running down the lanterns, and the sun warming and cooling slowly.
     s.DualTriger("LanternChase", glass, {"setColor", "255", "250", "225", "0.5"},
                  {"setColor", "235", "158", "76", "1.2"}, 0.45f, 0.7f);
-    s.DualTriger("SkyMood", {"Sky"}, {"setColor", "255", "238", "222", "10"}, {"setColor", "238", "246", "255", "10"},
+    s.DualTriger("SkyMood", {"Sun"}, {"setColor", "255", "196", "120", "10"}, {"setColor", "255", "226", "160", "10"},
                  12.0f, 12.0f);
 }
 

@@ -30,7 +30,7 @@ Rgba SkyGradient(const Vec3& d, float sunFacing)
     return Mix(horizon, zenith, 1.0f - std::pow(1.0f - up, 2.6f));
 }
 
-Rgba SunGlow(const Rgba& sky, float sunCos, bool withDisc)
+Rgba SunGlow(const Rgba& sky, float sunCos)
 {
     const float angle = std::acos(std::clamp(sunCos, -1.0f, 1.0f)) * 180.0f / kPi;
     const float corona = 0.55f * std::exp(-angle / 6.0f);
@@ -39,10 +39,7 @@ Rgba SunGlow(const Rgba& sky, float sunCos, bool withDisc)
     c.r += corona * 1.0f + haze * 1.0f;
     c.g += corona * 0.88f + haze * 0.8f;
     c.b += corona * 0.62f + haze * 0.5f;
-    if (!withDisc) {
-        return c;
-    }
-    return Mix(c, Rgba{1.0f, 0.98f, 0.9f}, Smooth(2.2f, 1.6f, angle));
+    return c;
 }
 
 Rgba Clouds(const Noise& noise, const Rgba& sky, const Vec3& d, float sunCos)
@@ -131,7 +128,7 @@ DemoImage BoxPicture(const BoxSide& side)
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const Vec3 point = BoxPoint(side, float(x) / float(kSize - 1), float(y) / float(kSize - 1));
-            image.At(x, y) = SkyColour(point, false);
+            image.At(x, y) = SkyColour(point);
         }
     }
     return image;
@@ -166,7 +163,7 @@ float FlareRing(float r)
 
 }  // namespace
 
-Rgba SkyColour(const Vec3& direction, bool withSunDisc)
+Rgba SkyColour(const Vec3& direction)
 {
     const Noise noise(7);
     const Vec3 d = Vec3Normalize(direction);
@@ -178,7 +175,7 @@ Rgba SkyColour(const Vec3& direction, bool withSunDisc)
     const float elevation = std::asin(std::clamp(d.y, -1.0f, 1.0f)) * 180.0f / kPi;
     Rgba c = SkyGradient(d, sunFacing);
     c = Clouds(noise, c, d, sunCos);
-    c = SunGlow(c, sunCos, withSunDisc);
+    c = SunGlow(c, sunCos);
     c = Hills(noise, c, azimuth, elevation);
     return Land(noise, c, d);
 }

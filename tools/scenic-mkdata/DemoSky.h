@@ -1,6 +1,5 @@
 #pragma once
-// The demo's sky: one colour for every direction, painted on the garden's sky sphere
-// ("Meshes/sky.tga", see DemoTextures) and on the six sides of the sky box
+// The demo's sky: one colour for every direction, painted on the six sides of the sky box
 // ("Textures/SkyBox/sky_ft/bk/rt/lf/up/dn.jpg"), and the sun's pictures ("Textures/Sun/":
 // corona.tga round the disc, coronacircle.tga and coronaringa.tga for the lens flares).
 
@@ -10,8 +9,7 @@
 
 // The sky seen along `direction` (any length; +Y up): a gradient from a warm horizon round the
 // sun to a deep blue zenith, clouds, the glow round the sun, two rows of distant hills and the
-// hazy land below them. Without the disc the sun's place is only its glow: the Sun node draws
-// the disc itself.
-Rgba SkyColour(const Vec3& direction, bool withSunDisc);
+// hazy land below them. The sun's place shows only its glow: the Sun node draws the disc.
+Rgba SkyColour(const Vec3& direction);
 
 bool WriteDemoSky(const DemoSink& write);

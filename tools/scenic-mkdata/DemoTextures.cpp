@@ -18,22 +18,6 @@ float Smooth(float edge0, float edge1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
-// ---- sky ----------------------------------------------------------------------------------
-
-// The sky sphere's texture spans elevations from kSkyTop (row 0) down to kSkyBottom; its
-// columns run once round the horizon from +X towards +Z, as the sky mesh maps them.
-constexpr float kSkyTop = 90.0f;
-constexpr float kSkyBottom = -12.0f;
-
-DemoImage Sky()
-{
-    return Paint(1024, 256, [](float u, float v) {
-        const float azimuth = u * 2.0f * kPi;
-        const float e = (kSkyTop + (kSkyBottom - kSkyTop) * v) * kPi / 180.0f;
-        return SkyColour({std::cos(e) * std::cos(azimuth), std::sin(e), std::cos(e) * std::sin(azimuth)}, true);
-    });
-}
-
 // ---- surfaces -----------------------------------------------------------------------------
 
 DemoImage Grass()
@@ -326,9 +310,8 @@ bool WriteDemoTextures(const DemoSink& write)
 {
     // Pictures whose names end in "a" (.tga) keep their exact pixels; the others may be
     // block-compressed when loaded, which smooth gradients like the sky's would show.
-    return write("Meshes/sky.tga", Sky().Tga(false)) && write("Meshes/ground_lm.tga", GroundLight().Tga(false)) &&
-           write("Meshes/grass.jpg", Grass().Jpeg()) && write("Meshes/stone.jpg", Lit(Stone()).Jpeg()) &&
-           write("Meshes/marble.jpg", Lit(Marble()).Jpeg()) &&
+    return write("Meshes/ground_lm.tga", GroundLight().Tga(false)) && write("Meshes/grass.jpg", Grass().Jpeg()) &&
+           write("Meshes/stone.jpg", Lit(Stone()).Jpeg()) && write("Meshes/marble.jpg", Lit(Marble()).Jpeg()) &&
            write("Meshes/flagstones.jpg", Lit(Flagstones()).Jpeg()) && write("Meshes/bark.jpg", Bark().Jpeg()) &&
            write("Meshes/leaves.jpg", Leaves().Jpeg()) && write("Meshes/bronze.jpg", Lit(Bronze()).Jpeg()) &&
            write("Meshes/rock.jpg", Rock().Jpeg()) && write("Meshes/lantern_glow.jpg", LanternGlow().Jpeg()) &&

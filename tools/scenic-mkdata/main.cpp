@@ -45,7 +45,7 @@ const char kUsage[] =
     "                  Sun/corona.tga coronacircle.tga coronaringa.tga (the sun's glow and flares)\n"
     "  the demo the saver plays: Scene.xml and Scenes/Demo.xml (and Scenes/Showcase.xml, a\n"
     "  small scene of screen layers and particles for authors), the garden's meshes and\n"
-    "  pictures in Meshes/ (ground, sky, temple, path, tree, rock, lantern, lantern_light),\n"
+    "  pictures in Meshes/ (ground, temple, path, tree, rock, lantern, lantern_light),\n"
     "  Sound/ (intro, loop, chime, birds, wind .wav), Digits/digit_*.JPG, Notification/\n"
     "  (Loader.jpg, loader_lu/ld/ru/rd.tga) and Bitmap/ (Preview, screen_settings, Logo .bmp)\n"
     "The same bytes on every run. One line per file written.\n";
