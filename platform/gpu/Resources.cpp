@@ -422,7 +422,8 @@ HRESULT Query::GetData(uint32_t& visiblePixels, bool wait)
         GLuint available = 0;
         glGetQueryObjectuiv(name_, GL_QUERY_RESULT_AVAILABLE, &available);
         if (!available) {
-            glFlush();
+            // Asking again later is enough: GL sends what the query waits on by itself, and a
+            // flush here would split the frame's work at every poll.
             return S_FALSE;
         }
     }

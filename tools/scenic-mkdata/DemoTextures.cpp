@@ -5,7 +5,6 @@
 
 #include "tools/scenic-mkdata/DemoImage.h"
 #include "tools/scenic-mkdata/DemoLayout.h"
-#include "tools/scenic-mkdata/DemoSky.h"
 #include "tools/scenic-mkdata/Noise.h"
 
 namespace {

@@ -1,0 +1,154 @@
+// What point-light flares cost a frame on the offscreen 800x600 device: a frame of the scene with
+// no flare against one with 16 flares, each measuring its occlusion twice a frame. The queries'
+// answers are read without waiting, so the 16 flares must add their drawing and nothing like a
+// wait for the device per flare. Each frame ends when GL has finished it (an occlusion query
+// waited on), so the figures include the rasteriser's work.
+//
+// Runs offscreen unless SDL_VIDEODRIVER says otherwise, in the build's data tree.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CVideoDevice.h"
+#include "app/EditorRenderStates.h"
+#include "media/effect/CEffectManager.h"
+#include "media/image/CTextureManager.h"
+#include "media/mesh/CBufferManager.h"
+#include "nodes/NodeFactories.h"
+#include "nodes/environment/TNode_GFX_PL_Flare.h"
+#include "nodes/environment/TNode_PointLight.h"
+#include "nodes/logic/CameraProjection.h"
+#include "platform/UiServices.h"
+#include "platform/Window.h"
+#include "scene/TScene.h"
+#include "scene/TTypeRegistry.h"
+#include "tests/support/FakeAdapterSource.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct Rig {
+    std::unique_ptr<platform::Window> window;
+    platform::HeadlessUiServices ui;
+    int fence = -1;
+    bool ready = false;
+
+    bool Open()
+    {
+        if (::chdir(MORVEL_RUN_DIR) != 0) {
+            return false;
+        }
+        platform::SetUiServices(&ui);
+        platform::WindowOptions options;
+        options.title = "flare bench";
+        options.width = kWidth;
+        options.height = kHeight;
+        options.visible = false;
+        window = platform::Window::Create(options, nullptr);
+        if (!window) {
+            return false;
+        }
+        std::vector<gpu::AdapterInfo> adapters{
+            FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{kWidth, kHeight}}))};
+        g_VideoDevice.SetAdapterSource(std::make_unique<FakeAdapterSource>(adapters));
+        if (g_VideoDevice.Initialize() != 0) {
+            return false;
+        }
+        g_VideoDevice.Settings().windowed = 1;
+        if (g_VideoDevice.CreateDevice(window.get()) != 0) {
+            return false;
+        }
+        g_TextureManager.SetDevice(g_VideoDevice.Settings().displayFormat, window.get());
+        g_BufferManager.Init(window.get());
+        g_EffectManager.SetDevice(window.get());
+        SetEditorRenderStates(g_VideoDevice, 0.7068583f, 0.5759587f);
+        InstallDefaultProjection();
+        g_VideoDevice.SetView(MatrixLookAtLH({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+        fence = g_VideoDevice.CreateQuery();
+        InitNodeTypes();
+        ready = true;
+        return true;
+    }
+
+    // `count` lights with flares spread before the camera.
+    void Populate(int count)
+    {
+        g_Scene.Stop();
+        g_Scene.Clear();
+        for (int i = 0; i < count; ++i) {
+            auto* light = static_cast<TNode_PointLight*>(g_TypeRegistry.CreateNode("PointLight"));
+            light->SetName(("Lamp" + std::to_string(i)).c_str());
+            light->position = Vec3{20.0f + float(i % 4) * 5.0f, float(i / 4) * 2.0f - 3.0f, float(i % 4) * 3.0f - 4.5f};
+            TNode_GFX* flare = g_TypeRegistry.CreateGfx("PtL Flare");
+            light->modifiers.push_back(flare);
+            flare->AttachTo(light);
+            g_Scene.AddNode(light);
+        }
+        g_Scene.Start();
+    }
+
+    void Frame()
+    {
+        g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
+        g_VideoDevice.BeginScene();
+        g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
+        g_Scene.Update(1.0f / 60.0f);
+        g_Scene.Render(false);
+        g_VideoDevice.EndScene();
+        g_VideoDevice.Present();
+        g_VideoDevice.BeginQuery(fence);
+        g_VideoDevice.EndQuery(fence);
+        benchmark::DoNotOptimize(g_VideoDevice.QueryResult(fence));
+    }
+
+    ~Rig()
+    {
+        g_Scene.Stop();
+        g_Scene.Clear();
+        g_TextureManager.FreeAll();
+        g_BufferManager.ReleaseAll();
+        g_VideoDevice.Release();
+        platform::SetUiServices(nullptr);
+    }
+};
+
+Rig& TheRig()
+{
+    static Rig rig;
+    static bool opened = rig.Open();
+    (void)opened;
+    return rig;
+}
+
+void BM_FlareFrame(benchmark::State& state)
+{
+    Rig& rig = TheRig();
+    if (!rig.ready) {
+        state.SkipWithError("no device or no data tree in " MORVEL_RUN_DIR);
+        return;
+    }
+    rig.Populate(int(state.range(0)));
+    for (auto _ : state) {
+        rig.Frame();
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FlareFrame)->ArgName("flares")->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
