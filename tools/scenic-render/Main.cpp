@@ -62,6 +62,12 @@ const char* const kHelp =
     "                      not end in \"a\" or \"s\" is block-compressed as the engine does\n"
     "  --help              this text\n"
     "\n"
+    "Environment (as for every program of Morvel Scenic):\n"
+    "  MORVEL_NO_OCCLUSION_QUERIES=1   the device offers no occlusion queries: suns and light\n"
+    "                                  flares shine at full brightness, never hidden\n"
+    "  MORVEL_NO_PIXEL_SHADER_2=1      the device offers pixel shaders below model 2.0 only, so\n"
+    "                                  what has a fallback for older hardware draws with it\n"
+    "\n"
     "Exit status: 0 when the picture was written, 1 when something failed (said on standard\n"
     "error), 2 for wrong usage.\n";
 
