@@ -13,19 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CVideoDevice.h"
-#include "app/EditorRenderStates.h"
-#include "media/image/CTextureManager.h"
-#include "media/mesh/CBufferManager.h"
-#include "nodes/NodeFactories.h"
+#include "OffscreenEngine.h"
 #include "nodes/logic/TNode_CameraTrack.h"
 #include "nodes/logic/TNode_SaverController.h"
 #include "platform/MsvcRand.h"
-#include "platform/UiServices.h"
-#include "platform/Window.h"
-#include "scene/TScene.h"
 #include "scene/TTypeRegistry.h"
-#include "tests/support/FakeAdapterSource.h"
 
 namespace {
 
@@ -33,39 +25,14 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
 struct Rig {
-    std::unique_ptr<platform::Window> window;
-    platform::HeadlessUiServices ui;
+    OffscreenEngine engine;
     TNode_SaverController* controller = nullptr;
-    int fence = -1;
 
     bool Open()
     {
-        platform::SetUiServices(&ui);
-        platform::WindowOptions options;
-        options.title = "controller bench";
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        window = platform::Window::Create(options, nullptr);
-        if (!window) {
+        if (!engine.Open("controller bench", kWidth, kHeight, false)) {
             return false;
         }
-        std::vector<gpu::AdapterInfo> adapters{
-            FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{kWidth, kHeight}}))};
-        g_VideoDevice.SetAdapterSource(std::make_unique<FakeAdapterSource>(adapters));
-        if (g_VideoDevice.Initialize() != 0) {
-            return false;
-        }
-        g_VideoDevice.Settings().windowed = 1;
-        if (g_VideoDevice.CreateDevice(window.get()) != 0) {
-            return false;
-        }
-        g_TextureManager.SetDevice(g_VideoDevice.Settings().displayFormat, window.get());
-        g_BufferManager.Init(window.get());
-        SetEditorRenderStates(g_VideoDevice, 0.7068583f, 0.5759587f);
-        fence = g_VideoDevice.CreateQuery();
-
-        InitNodeTypes();
         g_Scene.Clear();
         // Two long camera tracks, so that the measured frames are mid-shot.
         for (int c = 0; c < 2; ++c) {
@@ -87,22 +54,7 @@ struct Rig {
         return controller->fadeTexture >= 0 && controller->quadBuffer >= 0;
     }
 
-    void Finish()
-    {
-        g_VideoDevice.BeginQuery(fence);
-        g_VideoDevice.EndQuery(fence);
-        benchmark::DoNotOptimize(g_VideoDevice.QueryResult(fence));
-    }
-
-    ~Rig()
-    {
-        g_Scene.Stop();
-        g_Scene.Clear();
-        g_TextureManager.FreeAll();
-        g_BufferManager.ReleaseAll();
-        g_VideoDevice.Release();
-        platform::SetUiServices(nullptr);
-    }
+    void Finish() { engine.Finish(); }
 };
 
 Rig& TheRig()

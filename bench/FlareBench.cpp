@@ -14,20 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CVideoDevice.h"
-#include "app/EditorRenderStates.h"
-#include "media/effect/CEffectManager.h"
-#include "media/image/CTextureManager.h"
-#include "media/mesh/CBufferManager.h"
-#include "nodes/NodeFactories.h"
-#include "nodes/environment/TNode_GFX_PL_Flare.h"
+#include "OffscreenEngine.h"
 #include "nodes/environment/TNode_PointLight.h"
 #include "nodes/logic/CameraProjection.h"
-#include "platform/UiServices.h"
-#include "platform/Window.h"
-#include "scene/TScene.h"
+#include "scene/TNode_GFX.h"
 #include "scene/TTypeRegistry.h"
-#include "tests/support/FakeAdapterSource.h"
 
 namespace {
 
@@ -35,44 +26,16 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
 struct Rig {
-    std::unique_ptr<platform::Window> window;
-    platform::HeadlessUiServices ui;
-    int fence = -1;
+    OffscreenEngine engine;
     bool ready = false;
 
     bool Open()
     {
-        if (::chdir(MORVEL_RUN_DIR) != 0) {
+        if (::chdir(MORVEL_RUN_DIR) != 0 || !engine.Open("flare bench", kWidth, kHeight, true)) {
             return false;
         }
-        platform::SetUiServices(&ui);
-        platform::WindowOptions options;
-        options.title = "flare bench";
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        window = platform::Window::Create(options, nullptr);
-        if (!window) {
-            return false;
-        }
-        std::vector<gpu::AdapterInfo> adapters{
-            FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{kWidth, kHeight}}))};
-        g_VideoDevice.SetAdapterSource(std::make_unique<FakeAdapterSource>(adapters));
-        if (g_VideoDevice.Initialize() != 0) {
-            return false;
-        }
-        g_VideoDevice.Settings().windowed = 1;
-        if (g_VideoDevice.CreateDevice(window.get()) != 0) {
-            return false;
-        }
-        g_TextureManager.SetDevice(g_VideoDevice.Settings().displayFormat, window.get());
-        g_BufferManager.Init(window.get());
-        g_EffectManager.SetDevice(window.get());
-        SetEditorRenderStates(g_VideoDevice, 0.7068583f, 0.5759587f);
         InstallDefaultProjection();
         g_VideoDevice.SetView(MatrixLookAtLH({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
-        fence = g_VideoDevice.CreateQuery();
-        InitNodeTypes();
         ready = true;
         return true;
     }
@@ -103,19 +66,7 @@ struct Rig {
         g_Scene.Render(false);
         g_VideoDevice.EndScene();
         g_VideoDevice.Present();
-        g_VideoDevice.BeginQuery(fence);
-        g_VideoDevice.EndQuery(fence);
-        benchmark::DoNotOptimize(g_VideoDevice.QueryResult(fence));
-    }
-
-    ~Rig()
-    {
-        g_Scene.Stop();
-        g_Scene.Clear();
-        g_TextureManager.FreeAll();
-        g_BufferManager.ReleaseAll();
-        g_VideoDevice.Release();
-        platform::SetUiServices(nullptr);
+        engine.Finish();
     }
 };
 

@@ -220,6 +220,26 @@ Matrix MatrixRotationQuaternion(const Quaternion& q)
                           {2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)});
 }
 
+Matrix MatrixRotationYTowards(const Vec3& direction)
+{
+    const Vec3 y = Vec3Normalize(direction);
+    if (Vec3LengthSq(y) == 0.0f) {
+        return Matrix::Identity();
+    }
+    // Any x across y will do; one that is not nearly parallel to it keeps the cross product sound.
+    const Vec3 helper = std::fabs(y.y) < 0.9f ? Vec3{0.0f, 1.0f, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
+    const Vec3 x = Vec3Normalize(Vec3Cross(helper, y));
+    const Vec3 z = Vec3Cross(x, y);
+    Matrix m = Matrix::Identity();
+    const Vec3 rows[3] = {x, y, z};
+    for (int r = 0; r < 3; ++r) {
+        m.m[r][0] = rows[r].x;
+        m.m[r][1] = rows[r].y;
+        m.m[r][2] = rows[r].z;
+    }
+    return m;
+}
+
 Matrix MatrixLookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up)
 {
     const Vec3 forward = Vec3Normalize(at - eye);

@@ -40,6 +40,9 @@ Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 Matrix MatrixRotationQuaternion(const Quaternion& q);
 
 Matrix MatrixLookAtLH(const Vec3& eye, const Vec3& at, const Vec3& up);
+// A rotation turning the local +Y axis along `direction` (any length; zero gives the identity):
+// how suns and lights, which shine along that axis, are aimed.
+Matrix MatrixRotationYTowards(const Vec3& direction);
 // Maps view-space depth zn..zf to 0..1 after the w divide.
 Matrix MatrixPerspectiveFovLH(float fovY, float aspect, float zn, float zf);
 Matrix MatrixOrthoLH(float width, float height, float zn, float zf);

@@ -24,9 +24,7 @@ void TNode_DirectionLight::Init()
 
 Vec3 TNode_DirectionLight::Direction() const
 {
-    const Vec3 d = Vec3TransformNormal(Vec3{0.0f, -1.0f, 0.0f}, rotation);
-    const float length = Vec3Length(d);
-    return length > 1e-6f && std::isfinite(length) ? d * (1.0f / length) : Vec3{0.0f, 0.0f, 0.0f};
+    return Vec3Normalize(Vec3TransformNormal(Vec3{0.0f, -1.0f, 0.0f}, rotation));
 }
 
 void TNode_DirectionLight::SaveProperties(TSceneWriter& writer)

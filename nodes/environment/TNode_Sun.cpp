@@ -161,12 +161,7 @@ void TNode_Sun::OnCommand(const char* command, int count, const TCommandText* pa
 
 void TNode_Sun::Draw(TNode* node) { node->Render(); }
 
-Vec3 TNode_Sun::Direction() const
-{
-    const Vec3 d = Vec3TransformNormal(Vec3{0.0f, 1.0f, 0.0f}, rotation);
-    const float length = Vec3Length(d);
-    return length > 1e-6f && std::isfinite(length) ? d * (1.0f / length) : Vec3{0.0f, 0.0f, 0.0f};
-}
+Vec3 TNode_Sun::Direction() const { return Vec3Normalize(Vec3TransformNormal(Vec3{0.0f, 1.0f, 0.0f}, rotation)); }
 
 TNode_Sun::Placement TNode_Sun::Locate(const Matrix& worldMatrix, const Matrix& view, const Matrix& projection) const
 {

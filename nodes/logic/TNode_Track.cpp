@@ -91,9 +91,9 @@ void TNode_Track::Render()
     DrawEditorMesh(EditorMesh::kCamera,
                    Placement(kFollowerScale, MatrixRotationQuaternion(state.orientation), state.position));
     if (track.selectedPoint >= 0 && track.selectedPoint < track.PointCount()) {
-        const Matrix rotation = editCursor ? editCursor->rotation : Matrix::Identity();
+        const Matrix cursorTurn = editCursor ? editCursor->rotation : Matrix::Identity();
         const Vec3 point = track.points[track.selectedPoint].Position() + track.Offset();
-        DrawEditorMesh(EditorMesh::kCamera, Placement(kSelectedScale, rotation, point));
+        DrawEditorMesh(EditorMesh::kCamera, Placement(kSelectedScale, cursorTurn, point));
     }
 }
 

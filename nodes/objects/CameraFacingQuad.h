@@ -1,6 +1,7 @@
 #pragma once
-// What billboards and particles share to face the camera: the six corners of a square as two
-// triangles, and the camera's rotation that turns a corner towards the viewer.
+// What billboards, particles and light flares share to face the camera: the six corners of a
+// square as two triangles, the camera's rotation that turns a corner towards the viewer, and the
+// states of light added to the picture.
 
 #include "math/Matrix.h"
 
@@ -23,3 +24,9 @@ inline Matrix CameraRotation(const Matrix& view)
     inverse.m[3][0] = inverse.m[3][1] = inverse.m[3][2] = 0.0f;
     return inverse;
 }
+
+// Light added to what is behind it (source alpha, one), in world space, without writing depth,
+// whatever the node drawn before left set; EndAddedLight goes back to depth writes without
+// blending.
+void BeginAddedLight();
+void EndAddedLight();

@@ -161,18 +161,11 @@ void TNode_BillBoards::Render()
     std::copy(vertices_.begin(), vertices_.end(), target);
     g_BufferManager.UnlockVertices(vertexBuffer_);
 
-    g_VideoDevice.SetWorld(Matrix::Identity());
-    g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 0);
-    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    // Light added to what is behind, whatever the node drawn before left set.
-    g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    BeginAddedLight();
     g_BufferManager.BindVertices(0, vertexBuffer_);
     g_TextureManager.Bind(0, texture.index);
     g_VideoDevice.DrawPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(count) * 2);
-    g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 1);
-    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    EndAddedLight();
 }
 
 // ---- editing -------------------------------------------------------------------------------

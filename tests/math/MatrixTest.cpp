@@ -288,6 +288,27 @@ TEST(MatrixRotation, QuaternionMatrixMatchesAxisAngleMatrix)
                      MatrixFromRows({{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})));
 }
 
+TEST(MatrixRotation, YTowardsAimsTheYAxisWithAProperRotation)
+{
+    const Vec3 directions[] = {{0, 1, 0}, {0, -1, 0}, {1, 1, 1}, {0, 0, -3}, {0.2f, 0.99f, 0}, {-1, 0.1f, 0.4f}};
+    for (const Vec3& direction : directions) {
+        const Matrix m = MatrixRotationYTowards(direction);
+        const Vec3 y = Vec3TransformNormal({0, 1, 0}, m);
+        const Vec3 expected = Vec3Normalize(direction);
+        EXPECT_NEAR(y.x, expected.x, 1e-5f);
+        EXPECT_NEAR(y.y, expected.y, 1e-5f);
+        EXPECT_NEAR(y.z, expected.z, 1e-5f);
+        EXPECT_NEAR(MatrixDeterminant(m), 1.0f, 1e-5f) << "a rotation, not a mirror";
+        const Matrix product = m * MatrixTranspose(m);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(product.m[r][c], r == c ? 1.0f : 0.0f, 1e-5f);
+            }
+        }
+    }
+    EXPECT_EQ(MatrixRotationYTowards({0, 0, 0}), Matrix::Identity());
+}
+
 TEST(MatrixCamera, LookAtFromBehindTheOriginIsATranslation)
 {
     const Matrix view = MatrixLookAtLH({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});

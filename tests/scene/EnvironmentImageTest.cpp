@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Orientation.h"
 #include "SceneImage.h"
 #include "SquareMesh.h"
+#include "math/Matrix.h"
 #include "math/Scalar.h"
 #include "nodes/logic/CameraProjection.h"
 #include "scene/TScene.h"
@@ -150,8 +150,8 @@ TEST_F(EnvironmentImageTest, ALitSquareShowsAmbientPlusTheCosineOfItsLight)
         {"pointing down lights what faces up", ambient + light(Matrix::Identity()), 0.1 + 0.5},
         {"60 degrees from the vertical: half", ambient + light(MatrixRotationZ(60.0f * kDegreesToRadians)),
          0.1 + 0.5 * 0.5},
-        {"turned like a sun overhead: the same as pointing down", ambient + light(YAxisTowards({0.0f, 1.0f, 0.0f})),
-         0.1 + 0.5},
+        {"turned like a sun overhead: the same as pointing down",
+         ambient + light(MatrixRotationYTowards({0.0f, 1.0f, 0.0f})), 0.1 + 0.5},
         {"pointing up leaves the ambient light", ambient + light(MatrixRotationX(180.0f * kDegreesToRadians)), 0.1},
         {"no ambient light: the model's colour stands in", light(Matrix::Identity()), 1.0},
     };
@@ -283,7 +283,7 @@ protected:
 
     static std::string Sun(const Vec3& towards)
     {
-        return Node("Sun", "Sun", Place({0, 0, 0}) + Rotation(YAxisTowards(towards)));
+        return Node("Sun", "Sun", Place({0, 0, 0}) + Rotation(MatrixRotationYTowards(towards)));
     }
     // A black square `distance` ahead along `towards`, facing the camera (which looks along +X).
     static std::string Cover(const Vec3& towards, float distance, float size)

@@ -23,10 +23,7 @@ protected:
     template <typename T>
     T* Add(const char* type, const char* name)
     {
-        auto* node = static_cast<T*>(registry->CreateNode(type));
-        node->SetName(name);
-        g_Scene.AddNode(node);
-        return node;
+        return scenetest::AddNode<T>(*registry, type, name);
     }
     TNode_DirectionLight* AddDirection(const char* name, float red)
     {

@@ -117,6 +117,16 @@ inline std::unique_ptr<TTypeRegistry> MakeRegistry(bool withStandIns = true)
     return registry;
 }
 
+// Makes a node of `type` through `registry`, names it and adds it to the scene.
+template <typename T = TNode>
+T* AddNode(const TTypeRegistry& registry, const char* type, const char* name)
+{
+    auto* node = static_cast<T*>(registry.CreateNode(type));
+    node->SetName(name);
+    g_Scene.AddNode(node);
+    return node;
+}
+
 inline std::string RecorderNode::TypeName() const { return GetDesc() ? GetDesc()->GetTypeName() : ""; }
 
 // Records what the scene core asks of the editor's toolkit and answers with scripted values.

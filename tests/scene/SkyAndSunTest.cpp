@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Orientation.h"
 #include "SceneTestSupport.h"
+#include "math/Matrix.h"
 #include "math/Scalar.h"
 #include "nodes/environment/TNode_SkyBox.h"
 #include "nodes/environment/TNode_Sun.h"
@@ -23,10 +23,7 @@ protected:
     template <typename T>
     T* Add(const char* type, const char* name)
     {
-        auto* node = static_cast<T*>(registry->CreateNode(type));
-        node->SetName(name);
-        g_Scene.AddNode(node);
-        return node;
+        return scenetest::AddNode<T>(*registry, type, name);
     }
 
     scenetest::GlobalSceneFixture scene;
@@ -161,7 +158,7 @@ TEST_F(SkyAndSunTest, TheSunIsPlacedWhereItsDirectionMeetsTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sun->rotation = YAxisTowards(c.towards);
+        sun->rotation = MatrixRotationYTowards(c.towards);
         const TNode_Sun::Placement at = sun->Locate(Matrix::Identity(), view, projection);
         EXPECT_EQ(at.shown, c.shown);
         if (!c.shown) {

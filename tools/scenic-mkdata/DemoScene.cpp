@@ -38,23 +38,6 @@ Box Bounds(const TEmdFile& file)
     return box;
 }
 
-// A rotation turning the local +Y axis towards `towards`: how suns and lights are aimed.
-Matrix YAxisTowards(const Vec3& towards)
-{
-    const Vec3 y = Vec3Normalize(towards);
-    const Vec3 helper = std::fabs(y.y) < 0.9f ? Vec3{0.0f, 1.0f, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
-    const Vec3 x = Vec3Normalize(Vec3Cross(helper, y));
-    const Vec3 z = Vec3Cross(x, y);
-    Matrix m = Matrix::Identity();
-    const Vec3 rows[3] = {x, y, z};
-    for (int r = 0; r < 3; ++r) {
-        m.m[r][0] = rows[r].x;
-        m.m[r][1] = rows[r].y;
-        m.m[r][2] = rows[r].z;
-    }
-    return m;
-}
-
 Vec3 Along(float distance, float side, float height)
 {
     const Vec2& d = kPathDirection;
@@ -420,7 +403,7 @@ public:
     {
         Begin(name, folder, "Sun", true);
         Position(at);
-        Rotation(YAxisTowards(direction));
+        Rotation(MatrixRotationYTowards(direction));
         const float colour[4] = {1.0f, 0.86f, 0.55f, 1.0f};
         const char* channels[4] = {"sun_color_R", "sun_color_G", "sun_color_B", "sun_color_A"};
         for (int c = 0; c < 4; ++c) {
@@ -448,7 +431,7 @@ public:
     {
         Begin(name, folder, "DirectionLight", true);
         Position(towardsSource * 12.0f);
-        Rotation(YAxisTowards(towardsSource));
+        Rotation(MatrixRotationYTowards(towardsSource));
         Colour(colour);
         End();
     }

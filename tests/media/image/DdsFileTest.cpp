@@ -362,8 +362,8 @@ TEST(ImageDecoder, PicturesKeepWhatTheirFilesHold)
     auto header = [](uint32_t compression, uint16_t bits) {
         std::vector<uint8_t> file = MakeBmpFile(1, 1, {0});
         file.resize(54);
-        auto put = [&](size_t at, uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i) {
+        auto put = [&](size_t at, uint32_t v, int width) {
+            for (int i = 0; i < width; ++i) {
                 file[at + size_t(i)] = uint8_t(v >> (8 * i));
             }
         };
