@@ -107,6 +107,19 @@ int Brightest(const PngPicture& picture)
     return brightest;
 }
 
+// The point of a sky side's picture at (u, v), by the box's picture coordinates.
+Vec3 SidePoint(int side, float u, float v)
+{
+    switch (side) {
+    case 0: return {1000 - 2000 * u, 750 - 1500 * v, 1000};
+    case 1: return {2000 * u - 1000, 750 - 1500 * v, -1000};
+    case 2: return {1000, 750 - 1500 * v, 2000 * u - 1000};
+    case 3: return {-1000, 750 - 1500 * v, 1000 - 2000 * u};
+    case 4: return {2000 * v - 1000, 750, 2000 * u - 1000};
+    default: return {2000 * u - 1000, -750, 1000 - 2000 * v};
+    }
+}
+
 class EnvironmentImageTest : public testing::Test {
 protected:
     void SetUp() override
@@ -172,52 +185,11 @@ TEST_F(EnvironmentImageTest, EachSkySideFacesTheCameraTheRightWayRound)
         const char* file;
         unsigned char colour[3];
         float yaw, pitch;
-        // The point of the side's picture at (u, v).
-        Vec3 (*point)(float u, float v);
     };
+    // In the sky box's order: Front, Back, Right, Left, Up, Down.
     const Side sides[6] = {
-        {"front.png",
-         {200, 60, 60},
-         90,
-         0,
-         [](float u, float v) {
-             return Vec3{1000 - 2000 * u, 750 - 1500 * v, 1000};
-         }},
-        {"back.png",
-         {60, 200, 60},
-         270,
-         0,
-         [](float u, float v) {
-             return Vec3{2000 * u - 1000, 750 - 1500 * v, -1000};
-         }},
-        {"right.png",
-         {60, 60, 200},
-         0,
-         0,
-         [](float u, float v) {
-             return Vec3{1000, 750 - 1500 * v, 2000 * u - 1000};
-         }},
-        {"left.png",
-         {200, 200, 60},
-         180,
-         0,
-         [](float u, float v) {
-             return Vec3{-1000, 750 - 1500 * v, 1000 - 2000 * u};
-         }},
-        {"up.png",
-         {60, 200, 200},
-         0,
-         89,
-         [](float u, float v) {
-             return Vec3{2000 * v - 1000, 750, 2000 * u - 1000};
-         }},
-        {"down.png",
-         {200, 60, 200},
-         0,
-         -89,
-         [](float u, float v) {
-             return Vec3{2000 * u - 1000, -750, 1000 - 2000 * v};
-         }},
+        {"front.png", {200, 60, 60}, 90, 0},  {"back.png", {60, 200, 60}, 270, 0}, {"right.png", {60, 60, 200}, 0, 0},
+        {"left.png", {200, 200, 60}, 180, 0}, {"up.png", {60, 200, 200}, 0, 90},   {"down.png", {200, 60, 200}, 0, -90},
     };
     // Each picture: its colour with a black block left of and above the middle.
     constexpr int kSize = 64;
@@ -236,16 +208,17 @@ TEST_F(EnvironmentImageTest, EachSkySideFacesTheCameraTheRightWayRound)
         properties += SceneValue("Side", side.file);
     }
     const float marker = 28.0f / kSize, mirrored = 36.0f / kSize;
-    for (const Side& side : sides) {
+    for (int i = 0; i < 6; ++i) {
+        const Side& side = sides[i];
         SCOPED_TRACE(side.file);
         folder.SetView(0.0f, 0.0f, 0.0f, side.yaw, side.pitch);
         PngPicture picture;
         if (!Play(Node("SkyBox", "Sky", properties), picture)) {
             continue;
         }
-        const Vec2 dark = OnScreen(side.point(marker, marker), {0, 0, 0}, side.yaw, side.pitch);
-        const Vec2 lit = OnScreen(side.point(mirrored, marker), {0, 0, 0}, side.yaw, side.pitch);
-        const Vec2 below = OnScreen(side.point(marker, mirrored), {0, 0, 0}, side.yaw, side.pitch);
+        const Vec2 dark = OnScreen(SidePoint(i, marker, marker), {0, 0, 0}, side.yaw, side.pitch);
+        const Vec2 lit = OnScreen(SidePoint(i, mirrored, marker), {0, 0, 0}, side.yaw, side.pitch);
+        const Vec2 below = OnScreen(SidePoint(i, marker, mirrored), {0, 0, 0}, side.yaw, side.pitch);
         for (int c = 0; c < 3; ++c) {
             EXPECT_LT(Around(picture, dark, c), 40.0) << "the marker, channel " << c;
             EXPECT_NEAR(Around(picture, lit, c), side.colour[c], 25.0) << "across from the marker, channel " << c;
