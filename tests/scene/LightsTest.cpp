@@ -104,8 +104,8 @@ TEST_F(LightsTest, LightsKeepTheirValuesThroughTheSceneFile)
     auto* ambient = Add<TNode_AmbientLight>("AmbientLight", "Fill");
     EXPECT_FLOAT_EQ(ambient->R, 0.2f) << "ambient light defaults to a dim grey";
     ambient->G = 0.4f;
-    TNode_DirectionLight* key = AddDirection("Key", 0.9f);
-    key->rotation = MatrixRotationX(30.0f * kDegreesToRadians);
+    const Matrix turn = MatrixRotationX(30.0f * kDegreesToRadians);
+    AddDirection("Key", 0.9f)->rotation = turn;
     auto* lamp = Add<TNode_PointLight>("PointLight", "Lamp");
     lamp->Radius = 4.5f;
     lamp->position = {1.0f, 2.0f, 3.0f};
@@ -120,8 +120,8 @@ TEST_F(LightsTest, LightsKeepTheirValuesThroughTheSceneFile)
     ASSERT_TRUE(fill && keyAgain && lampAgain);
     EXPECT_FLOAT_EQ(fill->G, 0.4f);
     EXPECT_FLOAT_EQ(keyAgain->R, 0.9f);
-    EXPECT_NEAR(keyAgain->rotation.m[1][2], key->rotation.m[1][2], 1e-5f);
-    EXPECT_NEAR(keyAgain->Direction().z, key->Direction().z, 1e-5f);
+    EXPECT_NEAR(keyAgain->rotation.m[1][2], turn.m[1][2], 1e-5f);
+    EXPECT_NEAR(keyAgain->Direction().z, -turn.m[1][2], 1e-5f);
     EXPECT_FLOAT_EQ(lampAgain->Radius, 4.5f);
     EXPECT_FLOAT_EQ(lampAgain->B, 0.25f);
     EXPECT_FLOAT_EQ(lampAgain->position.y, 2.0f);
