@@ -26,7 +26,15 @@ check_window() {
       id=$(xdotool search --name "^Morvel$" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
       sleep 0.1
     done
-    [ -n "${id:-}" ] || { echo "FAIL: no window named Morvel"; kill -TERM $pid; exit 1; }
+    if [ -z "${id:-}" ]; then
+      # What the editor got to, for a failure that only shows on loaded machines.
+      echo "FAIL: no window named Morvel"
+      xdpyinfo >/dev/null 2>&1 && echo "the display $DISPLAY answers" || echo "the display $DISPLAY does not answer"
+      kill -TERM $pid
+      wait $pid
+      echo "--- Log.txt:"; cat Log.txt 2>/dev/null
+      exit 1
+    fi
     sleep 1
     geometry=$(xdotool getwindowgeometry "$id" | sed -n "s/.*Geometry: //p")
     kill -TERM $pid
