@@ -20,6 +20,12 @@ check_window() {
   xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -c '
     set -m
     unset CI
+    # A desktop has its display up long before an editor starts; under load the virtual one
+    # may still be settling, so the editor starts once the display answers.
+    for _ in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && break
+      sleep 0.1
+    done
     "$0" &
     pid=$!
     for _ in $(seq 1 300); do  # up to 30 s: a loaded machine starts it slowly
