@@ -795,24 +795,30 @@ bool CVideoDevice::TextureFormatSupported(D3DFORMAT, D3DFORMAT format) const
     return false;
 }
 
+namespace {
+
+// Shader model `haveMajor`.`haveMinor` offers what `major`.`minor` asks for.
+bool ModelAtLeast(int haveMajor, int haveMinor, int major, int minor)
+{
+    return haveMajor > major || (haveMajor == major && haveMinor >= minor);
+}
+
+}  // namespace
+
 bool CVideoDevice::VertexShaderSupported(int major, int minor) const
 {
     const gpu::Capabilities& caps = adapters_[selectedAdapter_].caps;
-    return caps.vertexShaderMajor > major || (caps.vertexShaderMajor == major && caps.vertexShaderMinor >= minor);
+    return ModelAtLeast(caps.vertexShaderMajor, caps.vertexShaderMinor, major, minor);
 }
-
-// ---- occlusion queries -------------------------------------------------------------------
 
 bool CVideoDevice::PixelShaderSupported(int major, int minor) const
 {
-    if (!device_) {
-        return false;
-    }
-    const gpu::Capabilities& caps = device_->Caps();
-    return caps.pixelShaderMajor > major || (caps.pixelShaderMajor == major && caps.pixelShaderMinor >= minor);
+    return device_ && ModelAtLeast(device_->Caps().pixelShaderMajor, device_->Caps().pixelShaderMinor, major, minor);
 }
 
 bool CVideoDevice::OcclusionQueriesSupported() const { return device_ && device_->Caps().occlusionQueries; }
+
+// ---- occlusion queries -------------------------------------------------------------------
 
 int CVideoDevice::CreateQuery()
 {

@@ -75,13 +75,10 @@ void TNode_GFX_PL_Flare::MeasureOcclusion()
     if (!probe_.Available() || !proxy) {
         return;
     }
-    const Vec3 at = owner->position;
-    probe_.Measure([proxy, at] {
-        proxy->SetRotationMatrix(Matrix::Identity());
-        proxy->SetSize(1.0f);
-        proxy->SetPosition(at.x, at.y, at.z);
-        proxy->Draw();
-    });
+    proxy->SetRotationMatrix(Matrix::Identity());
+    proxy->SetSize(1.0f);
+    proxy->SetPosition(owner->position.x, owner->position.y, owner->position.z);
+    probe_.Measure([proxy] { proxy->Draw(); });
 }
 
 void TNode_GFX_PL_Flare::BuildVertices(const Matrix& view, float visibility, StaticVertex out[6]) const

@@ -20,12 +20,12 @@ void TNode_Light::Release()
 
 void TNode_Light::Draw(TNode* node) { node->Render(); }
 
-void TNode_Light::Update(float seconds)
+void TNode_Light::Update(float)
 {
+    // UpdateTransform counts the dirty frames down itself.
     if (UpdateTransform()) {
         EditorMeshBounds(Marker(), world, position, bounds);
     }
-    TNode::Update(seconds);
 }
 
 void TNode_Light::Render()

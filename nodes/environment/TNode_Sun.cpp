@@ -186,24 +186,32 @@ TNode_Sun::Placement TNode_Sun::Locate(const Matrix& worldMatrix, const Matrix& 
     return at;
 }
 
-std::vector<TNode_Sun::Sprite> TNode_Sun::Sprites(const Placement& at, float visibility, float widthScale) const
+TNode_Sun::SpriteSet TNode_Sun::Sprites(const Placement& at, float visibility, float widthScale) const
 {
-    std::vector<Sprite> sprites;
+    SpriteSet sprites;
     float h = Sun_SizeMin;
     if (at.coneDegrees >= 0.0f && at.coneDegrees < kGrowthCone) {
         h += Sun_SizeMax * (kGrowthCone - at.coneDegrees) / kGrowthCone;
     }
     const float w = kSquareOn43 * widthScale;
-    sprites.push_back(Sprite{at.sx - 0.5f * w * h, at.sy - 0.5f * h, w * h, h,
-                             Argb(UnitToByte(sun_color[3] * visibility), UnitToByte(sun_color[0] * visibility),
-                                  UnitToByte(sun_color[1] * visibility), UnitToByte(sun_color[2] * visibility)),
-                             0});
+    sprites[0] = Sprite{at.sx - 0.5f * w * h,
+                        at.sy - 0.5f * h,
+                        w * h,
+                        h,
+                        Argb(UnitToByte(sun_color[3] * visibility), UnitToByte(sun_color[0] * visibility),
+                             UnitToByte(sun_color[1] * visibility), UnitToByte(sun_color[2] * visibility)),
+                        0};
     const unsigned alpha = UnitToByte(visibility);
-    for (const FlareElement& flare : kFlares) {
+    for (size_t i = 0; i < kFlares.size(); ++i) {
+        const FlareElement& flare = kFlares[i];
         const float px = 0.5f - flare.offset * (at.sx - 0.5f);
         const float py = 0.5f - flare.offset * (at.sy - 0.5f);
-        sprites.push_back(Sprite{px - 0.5f * w * flare.size, py - 0.5f * flare.size, w * flare.size, flare.size,
-                                 Argb(alpha, unsigned(flare.r), unsigned(flare.g), unsigned(flare.b)), flare.texture});
+        sprites[i + 1] = Sprite{px - 0.5f * w * flare.size,
+                                py - 0.5f * flare.size,
+                                w * flare.size,
+                                flare.size,
+                                Argb(alpha, unsigned(flare.r), unsigned(flare.g), unsigned(flare.b)),
+                                flare.texture};
     }
     return sprites;
 }
@@ -222,16 +230,13 @@ void TNode_Sun::MeasureOcclusion(const Vec3& proxyAt)
     if (!probe_.Available() || !proxy) {
         return;
     }
-    const Matrix turn = rotation;
+    proxy->SetRotationMatrix(rotation);
+    proxy->SetSize(kProxySize);
+    proxy->SetPosition(proxyAt.x, proxyAt.y, proxyAt.z);
     // The proxy stands beyond the far plane: clamped in depth, it still meets the depth test
     // against everything drawn.
     g_VideoDevice.SetRenderState(D3DRS_DEPTHCLAMP_EXT, 1);
-    probe_.Measure([proxy, turn, proxyAt] {
-        proxy->SetRotationMatrix(turn);
-        proxy->SetSize(kProxySize);
-        proxy->SetPosition(proxyAt.x, proxyAt.y, proxyAt.z);
-        proxy->Draw();
-    });
+    probe_.Measure([proxy] { proxy->Draw(); });
     g_VideoDevice.SetRenderState(D3DRS_DEPTHCLAMP_EXT, 0);
 }
 
@@ -251,7 +256,7 @@ void TNode_Sun::Render()
     DrawSprites(Sprites(at, Visibility(), g_VideoDevice.WidthScale()));
 }
 
-void TNode_Sun::DrawSprites(const std::vector<Sprite>& sprites)
+void TNode_Sun::DrawSprites(const SpriteSet& sprites)
 {
     g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     g_VideoDevice.SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);

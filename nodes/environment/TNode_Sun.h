@@ -5,7 +5,6 @@
 // brightness fade by commands during play.
 
 #include <array>
-#include <vector>
 
 #include "math/Vector.h"
 #include "media/image/CTextureManager.h"
@@ -52,6 +51,9 @@ public:
         int corona;
     };
 
+    // The disc, then the flares in table order.
+    using SpriteSet = std::array<Sprite, 1 + kFlareCount>;
+
     // Where the sun stands in this view, before occlusion.
     struct Placement {
         bool shown = false;     // within the visible cone, in front
@@ -80,7 +82,7 @@ public:
     Placement Locate(const Matrix& world, const Matrix& view, const Matrix& projection) const;
     // The disc and the flares for a placement and a visibility (sun power included); widths
     // scaled by `widthScale` so that they stay round off a 4:3 screen.
-    std::vector<Sprite> Sprites(const Placement& at, float visibility, float widthScale) const;
+    SpriteSet Sprites(const Placement& at, float visibility, float widthScale) const;
     // The share of the sun the scene leaves visible, times sun_pow: sun_pow when nothing is
     // measured.
     float Visibility() const;
@@ -99,7 +101,7 @@ public:
 private:
     static void Draw(TNode* node);
     void MeasureOcclusion(const Vec3& proxyAt);
-    void DrawSprites(const std::vector<Sprite>& sprites);
+    void DrawSprites(const SpriteSet& sprites);
 
     TOcclusionProbe probe_;
     int spriteBuffer_ = -1;

@@ -30,30 +30,35 @@ void TOcclusionProbe::Release()
     pair_ = 0;
 }
 
-void TOcclusionProbe::Measure(const std::function<void()>& drawProxy)
+bool TOcclusionProbe::BeginCovered()
 {
     if (!Available()) {
-        return;
+        return false;
     }
     ReadAnswers();
     if (waiting_[pair_]) {
         pair_ ^= 1;
         if (waiting_[pair_]) {
-            return;  // both pairs still out: ask again once an answer is in
+            return false;  // both pairs still out: ask again once an answer is in
         }
     }
-    const int covered = queries_[pair_ * 2];
-    const int visible = queries_[pair_ * 2 + 1];
     g_VideoDevice.SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 0);
     g_VideoDevice.SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    g_VideoDevice.BeginQuery(covered);
-    drawProxy();
-    g_VideoDevice.EndQuery(covered);
+    g_VideoDevice.BeginQuery(queries_[pair_ * 2]);
+    return true;
+}
+
+void TOcclusionProbe::BeginVisible()
+{
+    g_VideoDevice.EndQuery(queries_[pair_ * 2]);
     g_VideoDevice.SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-    g_VideoDevice.BeginQuery(visible);
-    drawProxy();
-    g_VideoDevice.EndQuery(visible);
+    g_VideoDevice.BeginQuery(queries_[pair_ * 2 + 1]);
+}
+
+void TOcclusionProbe::EndMeasure()
+{
+    g_VideoDevice.EndQuery(queries_[pair_ * 2 + 1]);
     g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 1);
     g_VideoDevice.SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     waiting_[pair_] = true;

@@ -7,7 +7,6 @@
 // never stalls the frame. Without occlusion queries nothing is measured.
 
 #include <cstdint>
-#include <functional>
 
 class TOcclusionProbe {
 public:
@@ -25,7 +24,17 @@ public:
     // colour writes and depth writes off: without and then with the depth test, each inside a
     // query of that pair. Leaves colour writes on for all four channels and depth writes and the
     // depth test on.
-    void Measure(const std::function<void()>& drawProxy);
+    template <typename DrawProxy>
+    void Measure(DrawProxy drawProxy)
+    {
+        if (!BeginCovered()) {
+            return;
+        }
+        drawProxy();
+        BeginVisible();
+        drawProxy();
+        EndMeasure();
+    }
 
     // Last counts read: pixels the proxy covers, and those of them not hidden.
     uint32_t Covered() const { return covered_; }
@@ -34,6 +43,10 @@ public:
     float Visibility(float whenNothingCovered) const;
 
 private:
+    // The steps of Measure: false when no pair is free to ask.
+    bool BeginCovered();
+    void BeginVisible();
+    void EndMeasure();
     // True when the pair's answer was in (and is now the last counts).
     bool ReadPair(int pair);
     void ReadAnswers();

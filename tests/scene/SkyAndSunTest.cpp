@@ -183,7 +183,7 @@ TEST_F(SkyAndSunTest, SunSpritesGrowTowardsTheCentreAndNeverWrapTheirColour)
     at.sx = 0.7f;
     at.sy = 0.3f;
     at.coneDegrees = 11.0f;
-    std::vector<TNode_Sun::Sprite> sprites = sun->Sprites(at, 1.0f, 1.0f);
+    const TNode_Sun::SpriteSet sprites = sun->Sprites(at, 1.0f, 1.0f);
     ASSERT_EQ(sprites.size(), 7u) << "the disc and six flares";
     const TNode_Sun::Sprite& disc = sprites[0];
     const float h = 0.35f + 0.75f * 0.5f;
