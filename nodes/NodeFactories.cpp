@@ -24,6 +24,7 @@
 #include "nodes/objects/TNode_ParticaleModelEmmiter.h"
 #include "nodes/objects/TNode_PostEff_Glow.h"
 #include "nodes/objects/TNode_Sound.h"
+#include "nodes/terrain/TNode_Terra.h"
 #include "scene/TTypeRegistry.h"
 
 namespace {
@@ -81,6 +82,7 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_SkyBox::kTypeName,
          {&TNode_SkyBox::Create, &TNode_SkyBox::CopyFields, &TNode_SkyBox::Container()});
     Plug(registry, TNode_Sun::kTypeName, {&TNode_Sun::Create, &TNode_Sun::CopyFields, &TNode_Sun::Container()});
+    Plug(registry, TNode_Terra::kTypeName, {&TNode_Terra::Create, &TNode_Terra::CopyFields, nullptr});
     PlugGfx(registry, TNode_GFX_Attach::kTypeName, {&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
     PlugGfx(registry, TNode_GFX_Track::kTypeName, {&TNode_GFX_Track::Create, &TNode_GFX_Track::CopySettings});
     PlugGfx(registry, TNode_GFX_PerPixelLighting::kTypeName,
