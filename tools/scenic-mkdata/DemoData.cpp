@@ -1,10 +1,12 @@
 #include "tools/scenic-mkdata/DemoData.h"
 
+#include "tools/scenic-mkdata/DemoBrushes.h"
 #include "tools/scenic-mkdata/DemoMeshes.h"
 #include "tools/scenic-mkdata/DemoScene.h"
 #include "tools/scenic-mkdata/DemoSky.h"
 #include "tools/scenic-mkdata/DemoSounds.h"
 #include "tools/scenic-mkdata/DemoSprites.h"
+#include "tools/scenic-mkdata/DemoTerrainPictures.h"
 #include "tools/scenic-mkdata/DemoTextures.h"
 #include "tools/scenic-mkdata/ShellPictures.h"
 
@@ -13,5 +15,5 @@ bool WriteDemo(const TEmdFile& walker, const TEmdFile& flag, const DemoSink& wri
     const std::vector<DemoMesh> meshes = BuildDemoMeshes(walker, flag);
     return WriteDemoTextures(write) && WriteDemoSprites(write) && WriteDemoSky(write) &&
            WriteDemoMeshes(meshes, write) && WriteDemoSounds(write) && WriteShellPictures(write) &&
-           WriteDemoScene(meshes, write);
+           WriteDemoTerrainPictures(write) && WriteDemoBrushes(write) && WriteDemoScene(meshes, write);
 }

@@ -11,8 +11,17 @@ namespace demo_layout {
 // sun and the baked shadows follow it.
 inline const Vec3 kSunDirection{0.57735f, 0.57735f, 0.57735f};
 
-// The ground is a square of this half size around the origin.
-constexpr float kGroundHalfSize = 110.0f;
+// The scene's light on the ground: the sky's and the sun's. The terrain is lit by them; the
+// ground mesh's baked light turns into theirs towards its rim, so the two grounds meet unseen.
+inline const Vec3 kSkyLightColour{0.42f, 0.45f, 0.52f};
+inline const Vec3 kSunLightColour{0.95f, 0.85f, 0.68f};
+
+// The garden is level ground: the ground mesh is a disc of about kGardenRadius (its rim wanders
+// a little), and the land stays level out to kFlatRadius, where the terrain's hills begin. The
+// ground mesh and its light map fit in a square of kGroundHalfSize about the origin.
+constexpr float kGardenRadius = 43.0f;
+constexpr float kFlatRadius = 48.0f;
+constexpr float kGroundHalfSize = 46.0f;
 
 // The round temple at the origin: a stepped plinth, a ring of columns and the lintels on them.
 constexpr float kPlinthRadius = 6.6f;
@@ -45,6 +54,23 @@ constexpr Placement kTrees[] = {
 constexpr Placement kRocks[] = {
     {-8.5f, 3.5f, 1.1f, 20.0f},   {7.5f, -8.0f, 0.8f, 95.0f},   {12.5f, 16.5f, 1.4f, 160.0f},
     {-3.0f, -9.5f, 0.7f, 250.0f}, {18.0f, 11.0f, 0.9f, 300.0f},
+};
+
+// Beyond the garden, on the terrain's slopes: a few trees and boulders along the trail that
+// leads on from the path and on the hills behind the temple. Their feet are set on the
+// terrain's surface.
+constexpr Placement kHillTrees[] = {
+    {-52.0f, -30.0f, 9.5f, 15.0f},  {-60.0f, -16.0f, 8.0f, 95.0f},   {-44.0f, -52.0f, 10.0f, 170.0f},
+    {-28.0f, -60.0f, 8.5f, 240.0f}, {-70.0f, -42.0f, 11.0f, 300.0f}, {50.0f, 29.0f, 8.5f, 60.0f},
+    {36.0f, 55.0f, 9.0f, 130.0f},   {62.0f, 44.0f, 10.0f, 200.0f},   {45.0f, 66.0f, 8.0f, 280.0f},
+    {-18.0f, 60.0f, 9.0f, 20.0f},   {57.0f, -34.0f, 9.5f, 110.0f},
+};
+
+constexpr Placement kHillRocks[] = {
+    {45.0f, 37.0f, 1.6f, 40.0f},
+    {37.0f, 48.0f, 1.2f, 130.0f},
+    {-56.0f, -24.0f, 2.2f, 210.0f},
+    {63.0f, -12.0f, 1.9f, 320.0f},
 };
 
 // Flags stand where the path meets the temple steps, one either side.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/scenic-mkdata/DemoLayout.h"
+#include "tools/scenic-mkdata/DemoTerrain.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
 #include "tools/scenic-mkdata/Noise.h"
 
@@ -15,12 +16,6 @@ namespace {
 using namespace demo_layout;
 
 constexpr float kPi = 3.14159265358979f;
-
-float Smooth(float edge0, float edge1, float x)
-{
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 
 TEmdFileMaterial Material(const std::string& texture, int32_t wrapV = 1)
 {
@@ -88,38 +83,48 @@ size_t Count(const TEmdFileObject& object) { return object.vertices.size(); }
 
 // ---- ground -----------------------------------------------------------------------------
 
-float GroundHeight(const Noise& noise, float x, float z)
-{
-    const float r = std::hypot(x, z);
-    const float hills = 3.0f + 11.0f * noise.Fractal(x / 45.0f + 10.0f, z / 45.0f + 10.0f, 4);
-    return Smooth(44.0f, 100.0f, r) * hills;
-}
-
-// A square of gently rolling land, flat where the garden stands and rising into hills
-// towards its edge. Its second coordinates span the whole square once for the light map.
+// The level garden: a disc out to the rim of DemoTerrain::GardenRim, on the land's own heights,
+// with a skirt that dips from the rim under the terrain, which lies a little below the disc and
+// takes over from there. Its first coordinates tile the grass as the terrain tiles its meadow
+// (one repeat every 5 units, at the same offsets), so the grass runs on across the seam; its
+// second coordinates span the light map's square.
 TEmdFile Ground()
 {
     TEmdFile file = NewMesh({Material("grass.jpg")}, "Ground");
     file.materials[0].textures.push_back("ground_lm.tga");
     TEmdFileObject& object = file.objects[0];
     MeshShapes shapes(object);
-    const Noise noise(5);
-    constexpr int kCells = 80;
-    const float step = 2.0f * kGroundHalfSize / kCells;
-    auto at = [&](int i, int j) { return int32_t(j * (kCells + 1) + i); };
-    for (int j = 0; j <= kCells; ++j) {
-        for (int i = 0; i <= kCells; ++i) {
-            const float x = -kGroundHalfSize + step * float(i), z = kGroundHalfSize - step * float(j);
-            const float h = GroundHeight(noise, x, z);
-            const float dx = GroundHeight(noise, x + 0.5f, z) - GroundHeight(noise, x - 0.5f, z);
-            const float dz = GroundHeight(noise, x, z + 0.5f) - GroundHeight(noise, x, z - 0.5f);
-            shapes.AddVertex({x, h, z}, {-dx, 1.0f, -dz}, {x / 5.0f, -z / 5.0f});
-            object.vertices.back().uvs.push_back({Vec2{float(i) / kCells, float(j) / kCells}});
+    constexpr int kRings = 20;
+    constexpr int kSegments = 128;
+    constexpr float kSkirtWidth = 1.5f;
+    constexpr float kSkirtDepth = 0.4f;
+    auto add = [&](float x, float z, float y) {
+        shapes.AddVertex({x, y, z}, {0, 1, 0}, {x / 5.0f, z / 5.0f});
+        const Vec2 lightMap{(x + kGroundHalfSize) / (2.0f * kGroundHalfSize),
+                            (kGroundHalfSize - z) / (2.0f * kGroundHalfSize)};
+        object.vertices.back().uvs.push_back({lightMap});
+        return int32_t(object.vertices.size() - 1);
+    };
+    const int32_t centre = add(0.0f, 0.0f, DemoTerrain::LandHeight(0.0f, 0.0f));
+    // Ring k of every segment; ring kRings is the rim, the one after it the skirt's foot.
+    auto at = [&](int ring, int segment) {
+        return centre + 1 + int32_t((segment % kSegments) * (kRings + 1) + ring - 1);
+    };
+    for (int segment = 0; segment < kSegments; ++segment) {
+        const float bearing = 2.0f * kPi * float(segment) / float(kSegments);
+        const float rim = DemoTerrain::GardenRim(bearing);
+        const float c = std::cos(bearing), s = std::sin(bearing);
+        for (int ring = 1; ring <= kRings; ++ring) {
+            const float r = rim * float(ring) / float(kRings);
+            add(r * c, r * s, DemoTerrain::LandHeight(r * c, r * s));
         }
+        const float r = rim + kSkirtWidth;
+        add(r * c, r * s, DemoTerrain::LandHeight(r * c, r * s) - kSkirtDepth);
     }
-    for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) {
-            shapes.Quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    for (int segment = 0; segment < kSegments; ++segment) {
+        shapes.Triangle(centre, at(1, segment), at(1, segment + 1));
+        for (int ring = 1; ring <= kRings; ++ring) {
+            shapes.Quad(at(ring, segment), at(ring + 1, segment), at(ring + 1, segment + 1), at(ring, segment + 1));
         }
     }
     TEmdFileGroup& group = object.groups[0];

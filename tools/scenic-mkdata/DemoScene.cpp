@@ -12,6 +12,7 @@
 #include "tools/scenic-mkdata/Crates.h"
 #include "tools/scenic-mkdata/DemoLayout.h"
 #include "tools/scenic-mkdata/DemoMeshes.h"
+#include "tools/scenic-mkdata/DemoTerrain.h"
 
 namespace {
 
@@ -387,6 +388,23 @@ public:
         End();
     }
 
+    // The land round the garden with its modifiers: the worn patch where the trail leaves the
+    // path, and the grass.
+    void Terrain(const std::string& name, const std::string& folder, const DemoTerrain& terrain)
+    {
+        Begin(name, folder, "Terrain", true);
+        Position({0, 0, 0});
+        w_.WriteFloat("sx", 1.0f);
+        w_.WriteFloat("sy", 1.0f);
+        w_.WriteFloat("sz", 1.0f);
+        w_.WriteMatrix("Mat_Rotate", Matrix::Identity());
+        terrain.WriteProperties(w_);
+        w_.EndElement("Properties");
+        Modifier("Decals", [&terrain](TSceneWriter& w) { terrain.WriteDecals(w); });
+        Modifier("Grass", [&terrain](TSceneWriter& w) { terrain.WriteGrass(w); });
+        w_.EndElement("Node");
+    }
+
     // The sky box with the demo's six sides.
     void SkyBox(const std::string& name, const std::string& folder)
     {
@@ -535,6 +553,17 @@ private:
         }
         w_.EndElement("Node");
     }
+    template <typename Properties>
+    void Modifier(const char* type, const Properties& properties)
+    {
+        ++count_;
+        w_.BeginElement("GFX");
+        w_.WriteText("Type", type);
+        w_.BeginElement("Properties");
+        properties(w_);
+        w_.EndElement("Properties");
+        w_.EndElement("GFX");
+    }
     void Rotation(const Matrix& rotation)
     {
         const char* names[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
@@ -591,11 +620,12 @@ constexpr float kWalkerTurn = -135.0f;
 const Vec3 kWalkerFoot{0.0f, kPlinthTop, 0.0f};
 const Vec3 kTempleHeart{0.0f, 1.9f, 0.0f};
 
-void Garden(DemoSceneText& s)
+void Garden(DemoSceneText& s, const DemoTerrain& terrain)
 {
     s.SkyBox("Sky", "Garden");
     s.Sun("Sun", "Garden", {0.0f, 30.0f, 0.0f}, kSunDirection);
     s.Model("Ground", "Garden", "ground.emd", {0, 0, 0}, s.HeightOf("ground.emd"), 0, "PhongLM_S512");
+    s.Terrain("Terrain", "Garden", terrain);
     s.Model("Temple", "Garden", "temple.emd", {0, 0, 0}, s.HeightOf("temple.emd"), 0, "Phong_NM_A07");
     s.Model("Path", "Garden", "path.emd", {0, 0, 0}, s.HeightOf("path.emd"), 0, "Phong_NM_A07");
     int n = 1;
@@ -603,11 +633,22 @@ void Garden(DemoSceneText& s)
         s.Model("Tree" + std::to_string(n++), "Garden/Trees", "tree.emd", {tree.x, -0.1f, tree.z}, tree.size, tree.turn,
                 "Phong_NM_A07");
     }
+    // On the slopes the trunk's foot goes to the lowest ground under it.
+    for (const Placement& tree : kHillTrees) {
+        const float foot = terrain.FootAt(tree.x, tree.z, 0.35f * tree.size / 8.0f) - 0.1f;
+        s.Model("Tree" + std::to_string(n++), "Garden/Trees", "tree.emd", {tree.x, foot, tree.z}, tree.size, tree.turn,
+                "Phong_NM_A07");
+    }
     n = 1;
     for (const Placement& rock : kRocks) {
         // Lit by the scene's lights: the sun's and the sky's.
         s.Model("Rock" + std::to_string(n++), "Garden/Rocks", "rock.emd", {rock.x, -0.2f * rock.size, rock.z},
                 rock.size, rock.turn, "Phong_NM_A07", {1, 1, 1}, {"DynamicLghting"});
+    }
+    for (const Placement& rock : kHillRocks) {
+        const float foot = terrain.FootAt(rock.x, rock.z, 0.8f * rock.size) - 0.2f * rock.size;
+        s.Model("Rock" + std::to_string(n++), "Garden/Rocks", "rock.emd", {rock.x, foot, rock.z}, rock.size, rock.turn,
+                "Phong_NM_A07");
     }
 }
 
@@ -720,8 +761,8 @@ void Cameras(DemoSceneText& s)
 void Lights(DemoSceneText& s)
 {
     // The light the lit models see: a soft sky and the sun, from where the sky box shows it.
-    s.AmbientLight("SkyLight", "Garden/Lights", {0.42f, 0.45f, 0.52f});
-    s.DirectionLight("SunLight", "Garden/Lights", kSunDirection, {0.95f, 0.85f, 0.68f});
+    s.AmbientLight("SkyLight", "Garden/Lights", kSkyLightColour);
+    s.DirectionLight("SunLight", "Garden/Lights", kSunDirection, kSunLightColour);
     const Box glass = s.BoxOf("lantern_light.emd");
     // The lantern nearest the temple shines through the flare of a point light.
     s.PointLight("LanternLight", "Garden/Lights",
@@ -790,7 +831,8 @@ void Audio(DemoSceneText& s)
 std::string Scene(const std::vector<DemoMesh>& meshes)
 {
     DemoSceneText s(meshes);
-    Garden(s);
+    const DemoTerrain terrain;
+    Garden(s, terrain);
     const std::vector<std::string> glass = Lanterns(s);
     Crates(s);
     Actors(s);

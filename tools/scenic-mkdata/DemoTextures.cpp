@@ -5,6 +5,8 @@
 
 #include "tools/scenic-mkdata/DemoImage.h"
 #include "tools/scenic-mkdata/DemoLayout.h"
+#include "tools/scenic-mkdata/DemoTerrain.h"
+#include "tools/scenic-mkdata/DemoTerrainPictures.h"
 #include "tools/scenic-mkdata/Noise.h"
 
 namespace {
@@ -18,21 +20,6 @@ float Smooth(float edge0, float edge1, float x)
 }
 
 // ---- surfaces -----------------------------------------------------------------------------
-
-DemoImage Grass()
-{
-    const Noise noise(11);
-    return Paint(512, 512, [&](float u, float v) {
-        const float patches = noise.Fractal(u * 4.0f, v * 4.0f, 4, 4);
-        const float blades = noise.Fractal(u * 96.0f, v * 24.0f, 2, 24);
-        const float fine = noise.Value(u * 256.0f, v * 256.0f, 256);
-        Rgba c = Mix(Rgba{0.26f, 0.42f, 0.14f}, Rgba{0.48f, 0.60f, 0.22f}, patches);
-        c = Scale(c, 0.75f + 0.35f * blades + 0.15f * (fine - 0.5f));
-        // A few pale flowers.
-        const float bloom = Smooth(0.93f, 0.97f, noise.Value(u * 128.0f + 7.0f, v * 128.0f, 128));
-        return Mix(c, Rgba{0.95f, 0.92f, 0.70f}, 0.7f * bloom);
-    });
-}
 
 // Coursed limestone: staggered blocks with darker joints.
 DemoImage Stone()
@@ -259,20 +246,22 @@ float Spot(float x, float z, float cx, float cz, float radius, float strength)
     return 1.0f - strength * Smooth(1.0f, 0.0f, d);
 }
 
-// Baked light over the whole ground square (row 0 at +Z, column 0 at -X, as the ground mesh's
-// second coordinates map it): contact shade round the temple, trees and rocks, the trees'
-// shadows thrown away from the sun, gentle patches, and cooler, hazier ground far off.
+// Baked light over the ground mesh's square (row 0 at +Z, column 0 at -X, as its second
+// coordinates map it): contact shade round the temple, trees and rocks, the trees' shadows thrown
+// away from the sun and gentle patches. Towards the rim it turns into the light the terrain gets
+// from the scene's sky and sun on level ground, which is where the terrain takes over.
 DemoImage GroundLight()
 {
     using namespace demo_layout;
     const Noise noise(97);
     const Vec3& sun = kSunDirection;
+    const Vec3 terrainLight = kSkyLightColour + kSunLightColour * sun.y;
     // Shadows fall along -sun; on flat ground a point at height h lands this far off.
     const float throwX = -sun.x / sun.y, throwZ = -sun.z / sun.y;
     return Paint(512, 512, [&](float u, float v) {
         const float x = -kGroundHalfSize + 2.0f * kGroundHalfSize * u;
         const float z = kGroundHalfSize - 2.0f * kGroundHalfSize * v;
-        float light = 0.88f + 0.12f * noise.Fractal(u * 12.0f, v * 12.0f, 3);
+        float light = 0.9f + 0.1f * noise.Fractal(u * 5.0f, v * 5.0f, 3);
         const float r = std::hypot(x, z);
         light *= 1.0f - 0.45f * Smooth(kPlinthRadius + 1.6f, kPlinthRadius, r);
         light *= Spot(x, z, throwX * 2.5f, throwZ * 2.5f, kPlinthRadius + 2.0f, 0.25f);
@@ -285,8 +274,11 @@ DemoImage GroundLight()
             light *= Spot(x, z, rock.x + throwX * rock.size * 0.3f, rock.z + throwZ * rock.size * 0.3f,
                           rock.size * 1.1f, 0.4f);
         }
-        const float far = Smooth(45.0f, 105.0f, r);
-        return Rgba{light * (1.0f - 0.22f * far), light * (1.0f - 0.12f * far), light};
+        const float rim = DemoTerrain::GardenRim(std::atan2(z, x));
+        const float edge = Smooth(rim - 6.0f, rim - 0.5f, r);
+        const Vec3 garden = terrainLight * light;
+        const Vec3 c = garden + (terrainLight - garden) * edge;
+        return Rgba{c.x, c.y, c.z};
     });
 }
 
@@ -309,7 +301,7 @@ bool WriteDemoTextures(const DemoSink& write)
 {
     // Pictures whose names end in "a" (.tga) keep their exact pixels; the others may be
     // block-compressed when loaded, which smooth gradients like the sky's would show.
-    return write("Meshes/ground_lm.tga", GroundLight().Tga(false)) && write("Meshes/grass.jpg", Grass().Jpeg()) &&
+    return write("Meshes/ground_lm.tga", GroundLight().Tga(false)) && write("Meshes/grass.jpg", MeadowGrass().Jpeg()) &&
            write("Meshes/stone.jpg", Lit(Stone()).Jpeg()) && write("Meshes/marble.jpg", Lit(Marble()).Jpeg()) &&
            write("Meshes/flagstones.jpg", Lit(Flagstones()).Jpeg()) && write("Meshes/bark.jpg", Bark().Jpeg()) &&
            write("Meshes/leaves.jpg", Leaves().Jpeg()) && write("Meshes/bronze.jpg", Lit(Bronze()).Jpeg()) &&

@@ -5,8 +5,10 @@
 //                   from the editor folders);
 //   Meshes/         a skinned figure with three skeletal clips and a graph that uses default,
 //                   command and random links, and a flag driven by a frame clip;
-//   Textures/       sprites, the sky box's six sides (SkyBox/) and the sun's glow and lens-flare
-//                   pictures (Sun/);
+//   Textures/       sprites, the sky box's six sides (SkyBox/), the sun's glow and lens-flare
+//                   pictures (Sun/), the terrain's materials, decal and grass (Terra/, Decals/,
+//                   Grass/);
+//   Editor/         the terrain editor's brushes (Brushes.txt);
 //   and the rest of the demo the saver plays (DemoData.h).
 // The output depends on nothing but this program: no clock, no random seed, so every run writes
 // the same bytes and the build can rerun it freely.
@@ -42,7 +44,10 @@ const char kUsage[] =
     "                  with crate_base.jpg, crate_lm.jpg, crate_mask.tga, crate_nm.tga\n"
     "  Textures/       cubemap.dds particle.jpg smoke.png title.png backdrop.jpg,\n"
     "                  SkyBox/sky_ft/bk/rt/lf/up/dn.jpg (the sky box's sides),\n"
-    "                  Sun/corona.tga coronacircle.tga coronaringa.tga (the sun's glow and flares)\n"
+    "                  Sun/corona.tga coronacircle.tga coronaringa.tga (the sun's glow and flares),\n"
+    "                  Terra/Black.bmp meadow.jpg heath.jpg earth.tga rock.dds (the terrain's\n"
+    "                  materials), Decals/worn_path.tga, Grass/blades.tga\n"
+    "  Editor/Brushes.txt  the terrain editor's four brushes\n"
     "  the demo the saver plays: Scene.xml and Scenes/Demo.xml (and Scenes/Showcase.xml, a\n"
     "  small scene of screen layers and particles for authors), the garden's meshes and\n"
     "  pictures in Meshes/ (ground, temple, path, tree, rock, lantern, lantern_light),\n"
