@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandRun.h"
 #include "TempWorkingDirectory.h"
+#include "media/image/DdsFile.h"
 #include "media/mesh/TEMDMesh.h"
+#include "nodes/terrain/TTerraBrushes.h"
 #include "saver/SaverBitmap.h"
 
 #define STB_IMAGE_STATIC
@@ -52,6 +56,22 @@ std::vector<std::string> Values(const std::string& text, const std::string& elem
         values.push_back((*it)[1]);
     }
     return values;
+}
+
+// The insides of every `element` container, cut out of `text`.
+std::vector<std::string> TakeBlocks(std::string& text, const std::string& element)
+{
+    std::vector<std::string> blocks;
+    const std::string open = "<" + element + ">", close = "</" + element + ">";
+    for (size_t start = text.find(open); start != std::string::npos; start = text.find(open, start)) {
+        const size_t end = text.find(close, start);
+        if (end == std::string::npos) {
+            break;
+        }
+        blocks.push_back(text.substr(start + open.size(), end - start - open.size()));
+        text.erase(start, end + close.size() - start);
+    }
+    return blocks;
 }
 
 // A path as the scene writes it ("Data\Sound\x.wav", "\Data\Meshes\") made native.
@@ -102,11 +122,11 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
 {
     const CommandRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
     ASSERT_EQ(check.status, 0) << check.output;
-    EXPECT_NE(check.output.find("(0 skipped), 8 modifiers, 0 problems"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("(0 skipped), 10 modifiers, 0 problems"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
     for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX", "Track",
                              "BillBoards", "ParticaleBoxEmmiter", "ParticaleModelBoxEmmiter", "Fade", "SkyBox", "Sun",
-                             "AmbientLight", "DirectionLight", "PointLight"}) {
+                             "AmbientLight", "DirectionLight", "PointLight", "Terrain"}) {
         EXPECT_NE(check.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
     }
     // The authors' showcase of screen layers and particles loads whole too.
@@ -117,9 +137,21 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
     }
     const std::string scene = ReadAll(DataPath("Scene.xml"));
     EXPECT_EQ(scene, ReadAll(DataPath("Scenes/Demo.xml")));
-    // Sprites and screen pictures are looked up in the textures folder.
+    // The terrain's materials, decals and grass have folders of their own; sprites and screen
+    // pictures are looked up in the textures folder.
+    std::string rest = scene;
+    using Folder = std::pair<const char*, const char*>;
+    for (const auto& [block, folder] :
+         {Folder{"Material", "Terra/"}, Folder{"Decal", "Decals/"}, Folder{"Grass", "Grass/"}}) {
+        for (const std::string& inner : TakeBlocks(rest, block)) {
+            for (const std::string& texture : Values(inner, "TexName")) {
+                EXPECT_TRUE(fs::exists(DataPath(std::string("Textures/") + folder + texture)))
+                    << block << " " << texture;
+            }
+        }
+    }
     for (const char* element : {"TexName", "TexName_filname", "Texture_filname"}) {
-        for (const std::string& texture : Values(scene, element)) {
+        for (const std::string& texture : Values(rest, element)) {
             EXPECT_TRUE(texture.empty() || fs::exists(DataPath("Textures/" + texture))) << element << " " << texture;
         }
     }
@@ -274,6 +306,143 @@ TEST_F(DemoData, ShellPicturesDecodeAsTheSaverReadsThem)
         stbi_image_free(pixels);
         EXPECT_GT(clear, size_t(width * height / 2)) << path;
         EXPECT_GT(drawn, size_t(width * height / 50)) << path;
+    }
+}
+
+TEST_F(DemoData, TerrainBrushesAreRoundAndFallOffFromTheCentre)
+{
+    const TTerraBrushesResult parsed = ParseTerraBrushes(ReadAll(DataPath("Editor/Brushes.txt")));
+    ASSERT_EQ(parsed.error, "");
+    ASSERT_EQ(parsed.brushes.size(), 4u);
+    for (size_t b = 0; b < parsed.brushes.size(); ++b) {
+        const TTerraBrush& brush = parsed.brushes[b];
+        SCOPED_TRACE("brush " + std::to_string(b));
+        ASSERT_EQ(brush.size, int(2 * b + 1)) << "the editor labels them 1x1, 3x3, 5x5, 7x7";
+        ASSERT_EQ(brush.entries.size(), size_t(brush.size * brush.size));
+        const int centre = brush.size / 2;
+        auto distance = [&](int i) { return std::hypot(i % brush.size - centre, i / brush.size - centre); };
+        EXPECT_FLOAT_EQ(brush.entries[size_t(centre * brush.size + centre)].weight, 1.0f);
+        for (int i = 0; i < brush.size * brush.size; ++i) {
+            const TTerraBrushEntry& entry = brush.entries[size_t(i)];
+            EXPECT_EQ(entry.paint, distance(i) <= 0.5 * brush.size ? 1 : 0) << "entry " << i << ": a round footprint";
+            EXPECT_GE(entry.weight, 0.0f);
+            for (int j = 0; j < brush.size * brush.size; ++j) {
+                if (distance(j) < distance(i)) {
+                    EXPECT_GE(brush.entries[size_t(j)].weight, entry.weight) << "entries " << j << " and " << i;
+                }
+            }
+        }
+    }
+}
+
+// The pixels of a picture as RGBA, whatever its file holds.
+struct Rgba8 {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    unsigned char Alpha(int x, int y) const { return pixels[size_t((y * width + x) * 4 + 3)]; }
+};
+
+Rgba8 LoadRgba(const fs::path& path)
+{
+    Rgba8 picture;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (pixels) {
+        picture.pixels.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 4);
+        stbi_image_free(pixels);
+    }
+    return picture;
+}
+
+TEST_F(DemoData, TerrainIsPaintedWithItsMaterialsAndCarriesDecalsAndGrass)
+{
+    std::string scene = ReadAll(DataPath("Scene.xml"));
+    const std::vector<std::string> materials = [&] {
+        std::vector<std::string> names;
+        for (const std::string& block : TakeBlocks(scene, "Material")) {
+            names.push_back(Values(block, "TexName").at(0));
+        }
+        return names;
+    }();
+    ASSERT_GE(materials.size(), 3u) << "blends need materials to blend";
+    bool dds = false;
+    for (const std::string& material : materials) {
+        SCOPED_TRACE(material);
+        EXPECT_NE(material, "Black.bmp") << "the underlay is the terrain's own, never written";
+        const std::string bytes = ReadAll(DataPath("Textures/Terra/" + material));
+        ASSERT_FALSE(bytes.empty());
+        if (material.ends_with(".dds")) {
+            const Parsed<TTextureImage> image = ReadDds(BytesOf(bytes));
+            ASSERT_TRUE(image) << image.Reason();
+            EXPECT_GT(image->levels, 1) << "a ground seen far off needs its smaller levels";
+            dds = true;
+        }
+    }
+    EXPECT_TRUE(dds) << "one material comes as DDS";
+    // The blends add the materials over the underlay, so it must be black to the last pixel.
+    const Rgba8 black = LoadRgba(DataPath("Textures/Terra/Black.bmp"));
+    ASSERT_FALSE(black.pixels.empty());
+    for (size_t i = 0; i < black.pixels.size(); i += 4) {
+        ASSERT_EQ(black.pixels[i] | black.pixels[i + 1] | black.pixels[i + 2], 0) << "pixel " << i / 4;
+    }
+
+    // One cell per vertex, each naming a material the terrain has; several are used.
+    const int numX = std::stoi(Values(scene, "NumX").at(0)), numZ = std::stoi(Values(scene, "NumZ").at(0));
+    EXPECT_LE(numX * numZ, 97 * 97) << "the terrain is a modest part of a frame";
+    const std::vector<std::string> cells = Values(scene, "TextIndex");
+    ASSERT_EQ(cells.size(), size_t(numX * numZ));
+    std::set<int> used;
+    for (const std::string& cell : cells) {
+        used.insert(std::stoi(cell));
+    }
+    EXPECT_GE(*used.begin(), 1);
+    EXPECT_LE(*used.rbegin(), int(materials.size()));
+    EXPECT_GE(used.size(), 3u);
+    const std::vector<std::string> grass = Values(scene, "Intencity");
+    ASSERT_EQ(grass.size(), size_t(numX * numZ)) << "one intensity per vertex";
+    int clumps = 0;
+    for (const std::string& n : grass) {
+        clumps += std::stoi(n);
+    }
+    EXPECT_GT(clumps, 0);
+
+    // Decals draw with border addressing: their pictures fade to nothing at every edge.
+    const std::vector<std::string> decals = TakeBlocks(scene, "Decal");
+    ASSERT_FALSE(decals.empty());
+    for (const std::string& decal : decals) {
+        const std::string name = Values(decal, "TexName").at(0);
+        SCOPED_TRACE(name);
+        const Rgba8 picture = LoadRgba(DataPath("Textures/Decals/" + name));
+        ASSERT_FALSE(picture.pixels.empty());
+        int solid = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const bool border = x == 0 || y == 0 || x == picture.width - 1 || y == picture.height - 1;
+                if (border) {
+                    ASSERT_EQ(picture.Alpha(x, y), 0) << x << "," << y;
+                }
+                solid += picture.Alpha(x, y) > 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(solid, picture.width * picture.height / 10);
+    }
+    // Grass blades stand on the bottom edge with clear space round them for the alpha test.
+    for (const std::string& layer : TakeBlocks(scene, "Grass")) {
+        const std::string name = Values(layer, "TexName").at(0);
+        SCOPED_TRACE(name);
+        const Rgba8 picture = LoadRgba(DataPath("Textures/Grass/" + name));
+        ASSERT_FALSE(picture.pixels.empty());
+        int roots = 0, tips = 0, clear = 0;
+        for (int x = 0; x < picture.width; ++x) {
+            roots += picture.Alpha(x, picture.height - 1) == 255 ? 1 : 0;
+            tips += picture.Alpha(x, 0) > 0 ? 1 : 0;
+        }
+        for (size_t i = 3; i < picture.pixels.size(); i += 4) {
+            clear += picture.pixels[i] == 0 ? 1 : 0;
+        }
+        EXPECT_GT(roots, picture.width / 4);
+        EXPECT_LT(tips, picture.width / 8);
+        EXPECT_GT(clear, picture.width * picture.height / 3);
     }
 }
 
