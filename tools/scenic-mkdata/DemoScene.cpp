@@ -754,6 +754,8 @@ void Cameras(DemoSceneText& s)
     s.StaticCamera("Lanterns", Along(27, -3.4f, 0.55f), Along(9, 0.5f, 2.4f), 6.0f, 48.0f);
     // From the temple steps down the path and up into the sun.
     s.StaticCamera("Sunward", Along(4.0f, 0.9f, 1.5f), Along(20.0f, 0.0f, 6.0f), 6.0f, 58.0f);
+    // From the end of the flagstones up the trail into the hills.
+    s.StaticCamera("Trail", Along(36.0f, 2.2f, 2.4f), Along(72.0f, 0.0f, 5.0f), 7.0f, 60.0f);
 }
 
 // The scene's lights, warm light spots on the lanterns' glass, fireflies drifting up between

@@ -19,11 +19,20 @@ constexpr float kHillRadius = 105.0f;
 
 const char* const kMaterialFiles[DemoTerrain::kMaterialCount] = {"meadow.jpg", "heath.jpg", "earth.tga", "rock.dds"};
 
-// The worn patch where the trail leaves the flagstones, and the grass layer's clump sizes.
-constexpr const char* kDecalPicture = "worn_path.tga";
-constexpr float kDecalDistance = 46.5f;  // along the path, from the temple
-constexpr float kDecalLength = 13.0f;
-constexpr float kDecalWidth = 4.2f;
+// The decals: the worn patch where the trail leaves the flagstones, and the scorch of an old
+// camp fire beside the trail. Where they lie is given along the path's line and to its side;
+// each picture's u axis runs `turn` degrees from that line.
+struct Decal {
+    const char* picture;
+    float distance, side;
+    float length, width;  // along the picture's u and v
+    float turn;
+    float alpha;
+};
+const Decal kDecals[] = {
+    {"worn_path.tga", 46.0f, 0.0f, 13.0f, 4.2f, 0.0f, 0.95f},
+    {"scorch.tga", 55.0f, -5.5f, 3.2f, 3.2f, 30.0f, 0.9f},
+};
 constexpr const char* kGrassPicture = "blades.tga";
 constexpr float kGrassMinHeight = 0.55f, kGrassMaxHeight = 0.95f;
 constexpr float kGrassMinWidth = 0.7f, kGrassMaxWidth = 1.1f;
@@ -226,17 +235,21 @@ void DemoTerrain::WriteProperties(TSceneWriter& writer) const
 
 void DemoTerrain::WriteDecals(TSceneWriter& writer) const
 {
-    // The picture runs along its u axis; at 45 degrees that axis lies along the path's line.
-    const Vec2 centre = Along(kDecalDistance, 0.0f);
-    writer.BeginElement("Decal");
-    writer.WriteFloat("x", centre.x);
-    writer.WriteFloat("z", centre.y);
-    writer.WriteFloat("dx", kDecalLength);
-    writer.WriteFloat("dz", kDecalWidth);
-    writer.WriteFloat("angle", std::atan2(kPathDirection.y, kPathDirection.x) * 180.0f / kPi);
-    writer.WriteFloat("alpha", 0.95f);
-    writer.WriteText("TexName", kDecalPicture);
-    writer.EndElement("Decal");
+    // A decal's picture runs along its u axis, which lies along the path's line at the path's
+    // own bearing.
+    const float pathAngle = std::atan2(kPathDirection.y, kPathDirection.x) * 180.0f / kPi;
+    for (const Decal& decal : kDecals) {
+        const Vec2 centre = Along(decal.distance, decal.side);
+        writer.BeginElement("Decal");
+        writer.WriteFloat("x", centre.x);
+        writer.WriteFloat("z", centre.y);
+        writer.WriteFloat("dx", decal.length);
+        writer.WriteFloat("dz", decal.width);
+        writer.WriteFloat("angle", pathAngle + decal.turn);
+        writer.WriteFloat("alpha", decal.alpha);
+        writer.WriteText("TexName", decal.picture);
+        writer.EndElement("Decal");
+    }
 }
 
 void DemoTerrain::WriteGrass(TSceneWriter& writer) const

@@ -177,6 +177,27 @@ DemoImage WornPath()
     });
 }
 
+// The scorch of a camp fire: a black core of charcoal and ash, browned grass round it, ragged at
+// the rim, fading out well inside the picture's edge.
+DemoImage Scorch()
+{
+    const Noise noise(331);
+    return Paint(128, 128, [&](float u, float v) {
+        const float dx = u - 0.5f, dy = v - 0.5f;
+        const float r = 2.0f * std::hypot(dx, dy);
+        const float bearing = std::atan2(dy, dx);
+        const float ragged = noise.Fractal(std::cos(bearing) * 2.0f + 5.0f, std::sin(bearing) * 2.0f + 5.0f, 3);
+        const float rim = 0.62f + 0.3f * ragged;
+        const float burnt = Smooth(rim, rim * 0.45f, r);
+        const float ash = noise.Fractal(u * 16.0f, v * 16.0f, 3);
+        Rgba c = Mix(Rgba{0.36f, 0.30f, 0.18f}, Rgba{0.10f, 0.09f, 0.08f}, burnt);
+        c = Mix(c, Rgba{0.42f, 0.41f, 0.39f}, 0.5f * Smooth(0.55f, 0.8f, ash) * Smooth(0.35f, 0.1f, r));
+        c = Scale(c, 0.85f + 0.3f * noise.Value(u * 48.0f, v * 48.0f));
+        c.a = Smooth(rim + 0.08f, rim * 0.6f, r) * Smooth(0.98f, 0.9f, r);
+        return c;
+    });
+}
+
 // ---- grass blades ---------------------------------------------------------------------------
 
 struct Blade {
@@ -256,5 +277,6 @@ bool WriteDemoTerrainPictures(const DemoSink& write)
            write("Textures/Terra/heath.jpg", Heath().Jpeg()) && write("Textures/Terra/earth.tga", Earth().Tga(false)) &&
            write("Textures/Terra/rock.dds", Dxt1Dds(RockFace())) &&
            write("Textures/Decals/worn_path.tga", WornPath().Tga(true)) &&
+           write("Textures/Decals/scorch.tga", Scorch().Tga(true)) &&
            write("Textures/Grass/blades.tga", GrassBlades().Tga(true));
 }
