@@ -252,7 +252,8 @@ void TNode_Terra::DeleteMaterial(int index)
             v.TextIndex = std::max(v.TextIndex - 1, 1);
         }
     }
-    currentMaterial = index - 1 >= 1 ? index - 1 : (MaterialCount() > 1 ? 1 : -1);
+    // The selection moves up one; from the first material it goes to none.
+    currentMaterial = index - 1 >= 1 ? index - 1 : -1;
     RebuildMesh();
 }
 
@@ -291,7 +292,8 @@ void TNode_Terra::Update(float seconds)
     // One frame of dirt a call: the modifiers look at the count after the terrain has run.
     if (transformDirty > 0) {
         --transformDirty;
-        world = MatrixScaling(scale.x, scale.x, scale.x) * rotation * MatrixTranslation(position.x, position.y, position.z);
+        world =
+            MatrixScaling(scale.x, scale.x, scale.x) * rotation * MatrixTranslation(position.x, position.y, position.z);
         UpdateBounds();
     }
     if (brushPressed && !g_Input.MouseButton(0)) {

@@ -38,7 +38,7 @@ struct TTerraChunk {
         int blendedTriangles = 0;
     };
     int firstColumn = 0, firstRow = 0, width = 0, height = 0;  // in cells
-    float box[6] = {};  // maxX, minX, maxY, minY, maxZ, minZ (terrain-local)
+    float box[6] = {};                                         // maxX, minX, maxY, minY, maxZ, minZ (terrain-local)
     std::vector<MaterialBuffer> materials;
     int baseBuffer = -1;
     int baseCapacity = 0;
