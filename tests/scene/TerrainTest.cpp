@@ -11,11 +11,14 @@
 #include <string>
 #include <tuple>
 
+#include "CommandRun.h"
 #include "SceneTestSupport.h"
+#include "TempWorkingDirectory.h"
 #include "nodes/terrain/TNode_Terra.h"
 #include "nodes/terrain/TTerraBrushes.h"
 #include "nodes/terrain/TTerraSplat.h"
 #include "nodes/terrain/TTerrainGrid.h"
+#include "platform/Paths.h"
 #include "scene/TSceneFile.h"
 
 namespace {
@@ -267,6 +270,28 @@ TEST_F(TerrainNodeTest, TheSceneFileKeepsMaterialsCellsAndFogButNeverTheUnderlay
     EXPECT_FALSE(again->isFogged);
     EXPECT_EQ(again->currentMaterial, 1);
     EXPECT_EQ(TSceneFile::Write(g_Scene), saved) << "a second save writes the same text";
+}
+
+TEST_F(TerrainNodeTest, ScenicSceneResavesATerrainByteForByte)
+{
+    const std::string tool = std::string(MORVEL_BINARY_DIR) + "/scenic-scene";
+    if (!platform::FileExists(tool)) {
+        GTEST_SKIP() << "scenic-scene is not built in " << MORVEL_BINARY_DIR;
+    }
+    TNode_Terra* land = Add();
+    land->AddMaterial("meadow.jpg");
+    land->AddMaterial("rock.dds");
+    land->RebuildGrid(50.0f, 40.0f, 6, 5);
+    for (TTerraVertex& v : land->grid.vertices) {
+        v.y = 0.37f * v.x - 0.21f * v.z;
+        v.TextIndex = 1 + int(v.x > 0.0f);
+    }
+    land->fgG1 = 0.75f;
+    TempWorkingDirectory folder;
+    folder.Write("in.xml", TSceneFile::Write(g_Scene));
+    const CommandRun run = RunCommand(tool + " resave in.xml out.xml --no-device");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(folder.Read("out.xml"), folder.Read("in.xml"));
 }
 
 std::string TerrainScene(const std::string& properties)
