@@ -1,5 +1,5 @@
 // What the terrain costs: building the lists of a 129 x 129 grid painted with four materials in
-// patches (the work of every brush step in the editor), and a frame of that terrain on the
+// patches (the work of every brush step in the editor, which keeps the lists' storage), and a frame of that terrain on the
 // offscreen 800x600 device seen over its hills, counted in triangles drawn per second (each
 // triangle of the base drawn twice, for light and fog, plus the material lists). With a grass
 // layer when the build has one. Each frame ends when GL has finished it.
@@ -45,8 +45,9 @@ void BM_BuildTerrainLists(benchmark::State& state)
     TTerrainGrid grid;
     Paint(grid);
     size_t triangles = 0;
+    TTerraSplat splat;
     for (auto _ : state) {
-        const TTerraSplat splat = BuildTerraSplat(grid, kMaterials + 1);
+        BuildTerraSplat(grid, kMaterials + 1, splat);
         triangles = splat.base.size() / 3;
         benchmark::DoNotOptimize(splat.base.data());
     }

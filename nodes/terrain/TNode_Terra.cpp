@@ -206,7 +206,12 @@ void TNode_Terra::RebuildMesh()
     chunk.firstColumn = chunk.firstRow = 0;
     chunk.width = grid.CellsX();
     chunk.height = grid.CellsZ();
-    chunk.Upload(BuildTerraSplat(grid, MaterialCount()));
+    BuildTerraSplat(grid, MaterialCount(), lists_);
+    chunk.Upload(lists_);
+    // Only the editor rebuilds again and again; elsewhere the lists are done with.
+    if (!g_EditorWidgets) {
+        lists_ = TTerraSplat{};
+    }
     UpdateBounds();
 }
 

@@ -28,6 +28,9 @@ struct TTerraSplat {
 // The lists for every cell of the grid. Vertices naming a material outside 0..materialCount-1
 // are treated as material 1 (a user material that may not exist yet, drawn as black).
 TTerraSplat BuildTerraSplat(const TTerrainGrid& grid, int materialCount);
+// The same into lists that keep their storage from the last build: the editor rebuilds at every
+// brush step, and fresh storage of that size costs more than filling it.
+void BuildTerraSplat(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat);
 
 // The cells' buffers on the device: one per material plus the base, with their triangle counts.
 struct TTerraChunk {
