@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,34 @@ TEST_F(TerrainImageTest, TwoMaterialsBlendLinearlyAcrossACell)
         EXPECT_NEAR(Around(picture, at, 1), 255.0 * t, 8.0);
         EXPECT_LT(Around(picture, at, 2), 4.0);
     }
+}
+
+TEST_F(TerrainImageTest, BlendedPassesMeetTheFirstPassesDepthAtAGrazingView)
+{
+    // Every vertex alternates red and green, so every triangle is blended; a blended copy that
+    // missed the underlay's depth would leave the black underlay showing.
+    Terrain land;
+    land.materials = {"red.png", "green.png"};
+    land.numX = land.numZ = 17;
+    land.size = 40.0f;
+    for (int row = 0; row < land.numZ; ++row) {
+        for (int column = 0; column < land.numX; ++column) {
+            land.cells.push_back(1 + (row + column) % 2);
+        }
+    }
+    folder.SetView(0.0f, 3.0f, -22.0f, 90.0f, -15.0f);
+    PngPicture picture;
+    if (!Play(Ambient(1.0f) + land.Text(), picture)) {
+        return;
+    }
+    int holes = 0;
+    for (int y = picture.height * 55 / 100; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            holes += std::abs(int(p[0]) + int(p[1]) - 255) > 24 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(holes, 0) << "pixels where red and green do not add up to the full blend";
 }
 
 TEST_F(TerrainImageTest, TheLightMultipliesTheGroundUpToTwiceOver)
