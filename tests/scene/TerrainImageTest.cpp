@@ -1,6 +1,6 @@
 // The terrain played by scenic-render --scene, seen from straight above: two materials blending
 // linearly across a cell, the light multiplying the ground (ambient plus the cosine of the light,
-// up to twice the texture), and the fog colour laid over it with the view depth.
+// at most the texture itself), and the fog colour laid over it with the view depth.
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST_F(TerrainImageTest, BlendedPassesMeetTheFirstPassesDepthAtAGrazingView)
     EXPECT_EQ(holes, 0) << "pixels where red and green do not add up to the full blend";
 }
 
-TEST_F(TerrainImageTest, TheLightMultipliesTheGroundUpToTwiceOver)
+TEST_F(TerrainImageTest, TheLightMultipliesTheGroundUpToItsOwnColour)
 {
     auto sun = [](float degreesFromVertical, float level) {
         const std::string v = Number(level);
@@ -143,7 +143,7 @@ TEST_F(TerrainImageTest, TheLightMultipliesTheGroundUpToTwiceOver)
     };
     const Case cases[] = {
         {"ambient plus half a light at 60 degrees", Ambient(0.2f) + sun(60.0f, 0.6f), 0.2 + 0.6 * 0.5},
-        {"overhead light brightens past the texture", Ambient(0.5f) + sun(0.0f, 1.0f), 1.5},
+        {"more light than 1 leaves the texture as it is", Ambient(0.5f) + sun(0.0f, 1.0f), 1.0},
         {"without an ambient light a grey half stands in", "", 0.5},
     };
     Terrain land;
