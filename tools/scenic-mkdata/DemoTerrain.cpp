@@ -31,9 +31,12 @@ struct Decal {
 };
 const Decal kDecals[] = {
     {"worn_path.tga", 46.0f, 0.0f, 13.0f, 4.2f, 0.0f, 0.95f},
-    {"scorch.tga", 55.0f, -5.5f, 3.2f, 3.2f, 30.0f, 0.9f},
+    {"scorch.tga", 50.0f, 4.8f, 3.4f, 3.4f, 30.0f, 0.9f},
 };
 constexpr const char* kGrassPicture = "blades.tga";
+// No grass beyond this: the blades draw with an alpha test over everything behind them, and far
+// off a tuft is a pixel that costs as much as a near one.
+constexpr float kGrassRadius = 65.0f;
 constexpr float kGrassMinHeight = 0.55f, kGrassMaxHeight = 0.95f;
 constexpr float kGrassMinWidth = 0.7f, kGrassMaxWidth = 1.1f;
 
@@ -77,7 +80,7 @@ bool KeptClear(float x, float z)
 {
     const float along = x * kPathDirection.x + z * kPathDirection.y;
     const float side = -x * kPathDirection.y + z * kPathDirection.x;
-    const bool onPath = along > kPathStart - 2.0f && along < kPathEnd + 2.0f && std::fabs(side) < kPathHalfWidth + 2.4f;
+    const bool onPath = along > kPathStart - 2.0f && along < kPathEnd + 2.0f && std::fabs(side) < kPathHalfWidth + 1.9f;
     return std::hypot(x, z) < kPlinthRadius + 2.5f || onPath || DistanceToTrail(x, z) < 3.2f;
 }
 
@@ -170,12 +173,12 @@ void DemoTerrain::Plant()
     for (size_t i = 0; i < grid_.vertices.size(); ++i) {
         const TTerraVertex& v = grid_.vertices[i];
         const float r = std::hypot(v.x, v.z);
-        if (v.TextIndex != kMeadow || r > 75.0f || KeptClear(v.x, v.z)) {
+        if (v.TextIndex != kMeadow || r > kGrassRadius || KeptClear(v.x, v.z)) {
             continue;
         }
         const float patches = noise.Fractal(v.x / 11.0f, v.z / 11.0f, 3);
-        const float near = 1.0f - 0.5f * Smooth(kGardenRadius, 75.0f, r);
-        grass_[i] = int(std::lround(6.0f * near * Smooth(0.42f, 0.68f, patches)));
+        const float near = 1.0f - 0.6f * Smooth(kGardenRadius, kGrassRadius, r);
+        grass_[i] = int(std::lround(6.0f * near * Smooth(0.4f, 0.66f, patches)));
     }
 }
 

@@ -187,13 +187,14 @@ DemoImage Scorch()
         const float r = 2.0f * std::hypot(dx, dy);
         const float bearing = std::atan2(dy, dx);
         const float ragged = noise.Fractal(std::cos(bearing) * 2.0f + 5.0f, std::sin(bearing) * 2.0f + 5.0f, 3);
-        const float rim = 0.62f + 0.3f * ragged;
-        const float burnt = Smooth(rim, rim * 0.45f, r);
+        const float rim = 0.55f + 0.35f * ragged;
+        const float charred = Smooth(rim * 0.75f, rim * 0.3f, r + 0.15f * noise.Fractal(u * 8.0f, v * 8.0f, 3));
         const float ash = noise.Fractal(u * 16.0f, v * 16.0f, 3);
-        Rgba c = Mix(Rgba{0.36f, 0.30f, 0.18f}, Rgba{0.10f, 0.09f, 0.08f}, burnt);
-        c = Mix(c, Rgba{0.42f, 0.41f, 0.39f}, 0.5f * Smooth(0.55f, 0.8f, ash) * Smooth(0.35f, 0.1f, r));
+        Rgba c = Mix(Rgba{0.38f, 0.31f, 0.18f}, Rgba{0.17f, 0.15f, 0.13f}, charred);
+        c = Mix(c, Rgba{0.50f, 0.48f, 0.45f}, 0.6f * Smooth(0.5f, 0.75f, ash) * charred);
         c = Scale(c, 0.85f + 0.3f * noise.Value(u * 48.0f, v * 48.0f));
-        c.a = Smooth(rim + 0.08f, rim * 0.6f, r) * Smooth(0.98f, 0.9f, r);
+        // Singed grass round the charcoal shows through in places; the rim is ragged.
+        c.a = Smooth(rim + 0.1f, rim * 0.55f, r) * Smooth(0.98f, 0.9f, r) * (0.75f + 0.25f * charred);
         return c;
     });
 }
