@@ -28,6 +28,7 @@
 #include "nodes/terrain/TNode_GFX_TerraDecal.h"
 #include "nodes/terrain/TNode_GFX_TerraGrass.h"
 #include "nodes/terrain/TNode_GFX_TerraHide.h"
+#include "nodes/terrain/TNode_Terra.h"
 #include "scene/TTypeRegistry.h"
 
 namespace {
@@ -85,6 +86,7 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_SkyBox::kTypeName,
          {&TNode_SkyBox::Create, &TNode_SkyBox::CopyFields, &TNode_SkyBox::Container()});
     Plug(registry, TNode_Sun::kTypeName, {&TNode_Sun::Create, &TNode_Sun::CopyFields, &TNode_Sun::Container()});
+    Plug(registry, TNode_Terra::kTypeName, {&TNode_Terra::Create, &TNode_Terra::CopyFields, nullptr});
     PlugGfx(registry, TNode_GFX_Attach::kTypeName, {&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
     PlugGfx(registry, TNode_GFX_Track::kTypeName, {&TNode_GFX_Track::Create, &TNode_GFX_Track::CopySettings});
     PlugGfx(registry, TNode_GFX_PerPixelLighting::kTypeName,

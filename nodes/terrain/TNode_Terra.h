@@ -92,6 +92,7 @@ private:
     void LoadMaterialTexture(Material& material) const;
     void DrawChunk(const TEffectHandle& effect) const;
     void DrawBrushMarkers();
+    void PickFarEdge(const float* pointer, int& column, int& row) const;
     void ToggleEditMode(int mode);
     void ReadRebuildBoxes();
     void UpdateBounds();

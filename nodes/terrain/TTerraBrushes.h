@@ -27,7 +27,9 @@ struct TTerraFootprintItem {
 
 struct TTerraBrushesResult {
     std::vector<TTerraBrush> brushes;
-    std::string error;  // empty when the text was read whole
+    // Empty when the text was read whole; otherwise why not, with the brushes read before the
+    // fault kept.
+    std::string error;
 };
 
 // Brush sizes run 1..kMaxBrushSize (odd or even) and at most kMaxBrushes brushes are read;

@@ -8,6 +8,7 @@
 // The lists are counted while they are built, then each material's buffer is sized to hold its
 // solid and blended lists one after the other.
 
+#include <cstddef>
 #include <vector>
 
 #include "media/mesh/CBufferManager.h"

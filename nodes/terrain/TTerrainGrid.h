@@ -9,6 +9,7 @@
 // row-major. No GL here: the grid is plain data.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
