@@ -6,7 +6,8 @@
 // fTime.
 //
 // The blades are lit like ground facing up (the terrain's ambient and direction lights) and
-// fogged like the terrain: towards FogColor by view-space depth / fgDistance while isFogged.
+// fogged like the terrain: towards FogColor by the square of view-space depth / fgDistance
+// while isFogged.
 
 float4x4 matWorldViewProj;
 float4x4 mWorldView;
@@ -17,7 +18,7 @@ float4 Dir[4];
 float4 DirColor[4];
 float4 FogColor = {0.5, 0.5, 0.5, 1};
 float fgDistance = 300.0;
-float isFogged = 0.0;
+float isFogged = 1.0;
 
 // Stage 0: the blade picture; its alpha cuts the blades out.
 sampler Blade = sampler_state
@@ -67,10 +68,10 @@ vertexshader GrassVS
         for (int k = 0; k < 4; ++k) {
             light += clamp(dot(-Dir[k].xyz, n), 0.0, 1.0) * DirColor[k];
         }
-        vDiffuse = vec4(clamp(light.rgb, 0.0, 1.0), 1.0) * aDiffuse;
+        vDiffuse = vec4(light.rgb, 1.0) * aDiffuse;
         vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
-        float depth = (P * mWorldView).z;
-        vFog = isFogged != 0.0 ? clamp(depth / max(fgDistance, 0.0001), 0.0, 1.0) : 0.0;
+        float f = clamp((P * mWorldView).z / max(fgDistance, 0.001), 0.0, 1.0);
+        vFog = f * f * isFogged;
     }
 }
 

@@ -167,15 +167,15 @@ void TNode_GFX_GlobalTerraShadow::Render()
     g_VideoDevice.SetWorld(terrain->world);
     // Multiplied over the ground already drawn, in the ground's own depth: white leaves it as
     // it is.
-    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTCOLOR);
     g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, TRUE);
+    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
     g_VideoDevice.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    g_VideoDevice.SetRenderState(D3DRS_LIGHTING, FALSE);
-    g_VideoDevice.SetRenderState(D3DRS_FOGENABLE, FALSE);
-    g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    g_VideoDevice.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_LIGHTING, 0);
+    g_VideoDevice.SetRenderState(D3DRS_FOGENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     g_VideoDevice.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     g_VideoDevice.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     g_VideoDevice.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);

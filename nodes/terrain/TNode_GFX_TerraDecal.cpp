@@ -222,8 +222,9 @@ void TNode_GFX_TerraDecal::Render()
     }
     const Matrix saved = g_VideoDevice.GetWorld();
     g_VideoDevice.SetWorld(terrain->world);
+    // The terrain's own matrices, lights and fog: the copy meets the ground's depth exactly and
+    // is lit and fogged like it.
     terrain->SetShadingParameters(effect);
-    g_EffectManager.SetMatrix(effect, "matWorldViewProj", g_VideoDevice.GetWorldViewProjection());
     g_EffectManager.Begin(effect, kTechnique);
     while (g_EffectManager.NextPass(effect)) {
         // Beyond the picture's edge nothing shows: the cells under a decal reach past it.

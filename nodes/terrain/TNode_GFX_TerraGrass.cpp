@@ -222,7 +222,6 @@ void TNode_GFX_TerraGrass::Render()
         g_VideoDevice.SetWorld(terrain->world);
         // The terrain's lights and fog, so the grass sits in the same light as the ground.
         terrain->SetShadingParameters(effect);
-        g_EffectManager.SetMatrix(effect, "matWorldViewProj", g_VideoDevice.GetWorldViewProjection());
         g_EffectManager.SetFloat(effect, "fTime", fTime);
         g_EffectManager.Begin(effect, kTechnique);
         while (g_EffectManager.NextPass(effect)) {
