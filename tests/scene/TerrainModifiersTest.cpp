@@ -12,7 +12,9 @@
 
 #include "SceneTestSupport.h"
 #include "TempWorkingDirectory.h"
+#include "app/CVideoDevice.h"
 #include "math/Scalar.h"
+#include "nodes/logic/CameraProjection.h"
 #include "nodes/terrain/TNode_GFX_TerraDecal.h"
 #include "nodes/terrain/TNode_GFX_TerraGrass.h"
 #include "nodes/terrain/TNode_Terra.h"
@@ -195,6 +197,104 @@ TEST_F(TerrainModifierTest, MovingADecalWithTheCursorKeepsItsShape)
     decals->FollowEditCursor();
     EXPECT_FLOAT_EQ(decal.x, 50.0f);
     EXPECT_FLOAT_EQ(decal.z, -50.0f);
+}
+
+TEST_F(TerrainModifierTest, ThePointerPicksTheLastDecalWhoseCentreSquareItIsIn)
+{
+    TNode_Terra* terrain = AddTerrain();
+    auto* decals = Attach<TNode_GFX_TerraDecal>(terrain, "Decals");
+    // Two decals on one centre, the small one later in the list, and one further along x.
+    decals->decals = {Decal(0, 0, 0, 8, 8), Decal(0, 0, 0, 4, 4), Decal(0, 30, 0, 8, 8)};
+    const Matrix view = MatrixLookAtLH({0.0f, 40.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    const Matrix projection = DefaultCameraProjection();
+    g_VideoDevice.SetView(view);
+    g_VideoDevice.SetProjection(projection);
+    auto pointer = [&](float x, float z) {
+        const Vec4 clip = Vec3Transform(Vec3{x, terrain->HeightAt(x, z), z}, view * projection);
+        return Vec2{(1.0f + clip.x / clip.w) / 2.0f, (1.0f - clip.y / clip.w) / 2.0f};
+    };
+    struct Case {
+        const char* what;
+        float x, z;
+        int expected;
+    };
+    // Half sizes of the centre squares: |(8, 8)| / 4 = 2.83 and |(4, 4)| / 4 = 1.41.
+    const Case cases[] = {
+        {"both centres: the later decal", 0, 0, 1},
+        {"inside the larger square only", 2.2f, 0, 0},
+        {"the third decal", 30, 0, 2},
+        {"between them: none", 15, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const Vec2 at = pointer(c.x, c.z);
+        EXPECT_EQ(decals->Pick(at.x, at.y), c.expected) << c.what;
+    }
+    g_VideoDevice.SetView(Matrix::Identity());
+    g_VideoDevice.SetProjection(Matrix::Identity());
+}
+
+TEST_F(TerrainModifierTest, PanelsEditTheCurrentDecalAndGrassLayer)
+{
+    TNode_Terra* terrain = AddTerrain(5, 5);
+    auto* decals = Attach<TNode_GFX_TerraDecal>(terrain, "Decals");
+    auto* grass = Attach<TNode_GFX_TerraGrass>(terrain, "Grass");
+    scenetest::FakeWidgets widgets;
+    struct Installed {
+        explicit Installed(IEditorWidgets* w) { g_EditorWidgets = w; }
+        ~Installed() { g_EditorWidgets = nullptr; }
+    } installed(&widgets);
+    auto press = [&](TNode_GFX* modifier, const char* kind, const char* widget) {
+        widgets.Raise(kind, widget);
+        modifier->OnPanelEvent();
+    };
+
+    press(decals, "button", "IDTDC_Add");
+    ASSERT_EQ(decals->decals.size(), 1u);
+    EXPECT_EQ(decals->current, 0);
+    EXPECT_TRUE(decals->capturesInput);
+    EXPECT_STREQ(decals->decals[0].texture.name, "Not_Loaded");
+    EXPECT_EQ(decals->decals[0].dx, 1.0f);
+    EXPECT_EQ(widgets.lists["IDTDC_TexList"], std::vector<std::string>{"Not_Loaded"});
+    EXPECT_EQ(widgets.texts["IDTDC_Load"], "Not Loaded");
+    widgets.sliders["IDTDC_Alpha"] = 40;
+    press(decals, "slider", "IDTDC_Alpha");
+    EXPECT_FLOAT_EQ(decals->decals[0].alpha, 0.4f);
+    press(decals, "button", "IDTDC_Copy");
+    ASSERT_EQ(decals->decals.size(), 2u);
+    EXPECT_EQ(decals->current, 1);
+    EXPECT_FLOAT_EQ(decals->decals[1].alpha, 0.4f);
+    press(decals, "button", "IDTDC_Del");
+    EXPECT_EQ(decals->decals.size(), 1u);
+    EXPECT_EQ(decals->current, -1);
+    press(decals, "button", "IDTDC_Copy");
+    EXPECT_EQ(decals->decals.size(), 1u) << "nothing current, nothing copied";
+
+    widgets.chosenFile = "tall.png";
+    press(grass, "button", "IDTG_Add");
+    ASSERT_EQ(grass->layers.size(), 1u);
+    EXPECT_EQ(grass->current, 0);
+    EXPECT_EQ(widgets.calls.back(), "choose in \\Data\\Textures\\Grass\\");
+    widgets.sliders["IDTG_Brush"] = 55;
+    press(grass, "slider", "IDTG_Brush");
+    EXPECT_EQ(grass->brushValue, kMaxGrassIntensity);
+    grass->Paint(0, 2, 2, 3);
+    widgets.texts = {{"IDTG_MinHgt", "4"}, {"IDTG_MaxHgt", "5"}, {"IDTG_MinWd", "1"}, {"IDTG_MaxWd", "2"}};
+    press(grass, "text", "IDTG_MaxWd");
+    const TTerraGrassLayer& layer = grass->layers[0];
+    EXPECT_EQ(layer.MinHgt, 4.0f);
+    EXPECT_EQ(layer.MaxWd, 2.0f);
+    ASSERT_EQ(layer.triangles, 3 * kTrianglesPerClump);
+    const auto* vertices = static_cast<const StaticVertex*>(g_BufferManager.LockVertices(layer.buffer));
+    ASSERT_NE(vertices, nullptr);
+    float top = 0.0f;
+    for (int i = 0; i < layer.triangles * 3; ++i) {
+        top = std::max(top, vertices[i].y);
+    }
+    g_BufferManager.UnlockVertices(layer.buffer);
+    EXPECT_GE(top, 4.0f) << "the layer was grown again with the new heights";
+    EXPECT_LE(top, 5.0f);
+    press(grass, "button", "IDTG_Del");
+    EXPECT_TRUE(grass->layers.empty());
 }
 
 TEST(TerraGrassMeshTest, ClumpsGrowWherePaintedFromTheirVertexOnly)
