@@ -74,9 +74,13 @@ void TNode_GFX_GlobalTerraShadow::ClearLostTargets()
         if (!g_TextureManager.PushRenderTarget()) {
             return;
         }
+        // Switching targets sets the viewport to the target's: the frame's comes back after.
+        int x = 0, y = 0, width = 0, height = 0;
+        g_VideoDevice.GetViewport(x, y, width, height);
         g_TextureManager.SetRenderTarget(colourTargets[i], depthTarget);
         g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
         g_TextureManager.PopRenderTarget();
+        g_VideoDevice.SetViewport(x, y, width, height);
         clearedGeneration_[i] = record->generation;
     }
 }
