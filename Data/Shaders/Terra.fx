@@ -3,7 +3,8 @@
 //   Terra         each material's solid triangles, opaque;
 //   TerraBlend    each material's blended triangles added over the black underlay (their alphas
 //                 sum to one at every point, so the sum is the linear blend);
-//   LightedTerra  the whole surface once, multiplying the frame by the light (up to twice over);
+//   LightedTerra  the whole surface once, multiplying the frame by the light (at most 1, as the
+//                 lit models' light is, so both look alike under the same lights);
 //   FogTerra      the whole surface once more, laying the fog colour over it with distance;
 //   TerraBlendAlpha  a decal: its picture lit and fogged as the ground under it, blended by alpha.
 // Dir[k] is the way light k travels, so a surface facing against it is lit: -Dir[k] . n.
@@ -79,8 +80,7 @@ pixelshader LightPS
 {
     void main()
     {
-        // Halved: the blend doubles it (source × frame + frame × source).
-        FragColor = vec4(Light(normalize(vNormal)) * vDiffuse.rgb * 0.5, 1.0);
+        FragColor = vec4(clamp(Light(normalize(vNormal)), 0.0, 1.0) * vDiffuse.rgb, 1.0);
     }
 }
 
@@ -97,7 +97,7 @@ pixelshader DecalPS
     void main()
     {
         vec4 picture = texture(Base, vTexCoord0.xy);
-        vec3 lit = picture.rgb * Light(normalize(vNormal)) * vDiffuse.rgb;
+        vec3 lit = picture.rgb * clamp(Light(normalize(vNormal)), 0.0, 1.0) * vDiffuse.rgb;
         FragColor = vec4(mix(lit, FogColor.rgb, Fog(vDepth) * isFogged), picture.a * vDiffuse.a);
     }
 }
@@ -143,7 +143,7 @@ technique LightedTerra
         ZFunc = LessEqual;
         AlphaTestEnable = false;
         AlphaBlendEnable = true;
-        SrcBlend = DestColor;
+        SrcBlend = Zero;
         DestBlend = SrcColor;
         CullMode = CCW;
         VertexShader = SurfaceVS;

@@ -206,7 +206,12 @@ void TNode_Terra::RebuildMesh()
     chunk.firstColumn = chunk.firstRow = 0;
     chunk.width = grid.CellsX();
     chunk.height = grid.CellsZ();
-    chunk.Upload(BuildTerraSplat(grid, MaterialCount()));
+    BuildTerraSplat(grid, MaterialCount(), lists_);
+    chunk.Upload(lists_);
+    // Only the editor rebuilds again and again; elsewhere the lists are done with.
+    if (!g_EditorWidgets) {
+        lists_ = TTerraSplat{};
+    }
     UpdateBounds();
 }
 
@@ -252,7 +257,8 @@ void TNode_Terra::DeleteMaterial(int index)
             v.TextIndex = std::max(v.TextIndex - 1, 1);
         }
     }
-    currentMaterial = index - 1 >= 1 ? index - 1 : (MaterialCount() > 1 ? 1 : -1);
+    // The selection moves up one; from the first material it goes to none.
+    currentMaterial = index - 1 >= 1 ? index - 1 : -1;
     RebuildMesh();
 }
 
@@ -291,7 +297,8 @@ void TNode_Terra::Update(float seconds)
     // One frame of dirt a call: the modifiers look at the count after the terrain has run.
     if (transformDirty > 0) {
         --transformDirty;
-        world = MatrixScaling(scale.x, scale.x, scale.x) * rotation * MatrixTranslation(position.x, position.y, position.z);
+        world =
+            MatrixScaling(scale.x, scale.x, scale.x) * rotation * MatrixTranslation(position.x, position.y, position.z);
         UpdateBounds();
     }
     if (brushPressed && !g_Input.MouseButton(0)) {

@@ -96,4 +96,6 @@ private:
     void ToggleEditMode(int mode);
     void ReadRebuildBoxes();
     void UpdateBounds();
+
+    TTerraSplat lists_;  // the last build's lists, kept for the next one in the editor
 };

@@ -1,9 +1,9 @@
 #include "nodes/terrain/TTerraBrushes.h"
 
+#include <locale.h>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 namespace {
 
@@ -85,7 +85,8 @@ TTerraBrushesResult ParseTerraBrushes(std::string_view text)
             return result;
         }
         if (brush.size < 1 || brush.size > kMaxBrushSize) {
-            result.error = At(("size " + std::to_string(brush.size) + " is outside 1.." + std::to_string(kMaxBrushSize)).c_str(), b);
+            result.error = At(
+                ("size " + std::to_string(brush.size) + " is outside 1.." + std::to_string(kMaxBrushSize)).c_str(), b);
             return result;
         }
         brush.entries.resize(size_t(brush.size) * size_t(brush.size));

@@ -10,72 +10,114 @@ namespace {
 constexpr uint8_t kOpaque = 255;
 constexpr uint8_t kClear = 0;
 
+// Runs over the cells twice: first counting what each list will hold, then writing the lists
+// into storage reserved for exactly that, so nothing is moved while it grows.
 class SplatBuilder {
 public:
-    SplatBuilder(const TTerrainGrid& grid, int materialCount)
-        : grid_(grid), materialCount_(std::max(materialCount, 1)), normals_(grid.VertexNormals())
+    SplatBuilder(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat)
+        : grid_(grid),
+          materialCount_(std::max(materialCount, 1)),
+          counts_(size_t(materialCount_) * 2 + 1, 0),
+          splat_(splat)
     {
         splat_.materials.resize(size_t(materialCount_));
-        const size_t triangles = size_t(grid.CellsX()) * size_t(grid.CellsZ()) * 2;
-        splat_.base.reserve(triangles * 3);
+        splat_.base.clear();
+        for (TTerraMaterialLists& lists : splat_.materials) {
+            lists.solid.clear();
+            lists.blended.clear();
+        }
     }
 
-    void AddCell(int m, int l)
+    void Build()
     {
-        for (const TTerraTriangle& triangle : grid_.CellTriangles(m, l)) {
-            Emit(splat_.base, triangle, [](int) { return kOpaque; });
-            if (materialCount_ == 1) {
-                Emit(splat_.materials[0].solid, triangle, [](int) { return kOpaque; });
-            } else {
-                AddSplatted(triangle);
+        EachCell();
+        splat_.base.reserve(counts_[kBase]);
+        for (int m = 0; m < materialCount_; ++m) {
+            splat_.materials[size_t(m)].solid.reserve(counts_[Solid(m)]);
+            splat_.materials[size_t(m)].blended.reserve(counts_[Blended(m)]);
+        }
+        normals_ = grid_.VertexNormals();
+        counting_ = false;
+        EachCell();
+    }
+
+private:
+    static constexpr size_t kBase = 0;
+    static size_t Solid(int material) { return 1 + size_t(material) * 2; }
+    static size_t Blended(int material) { return 2 + size_t(material) * 2; }
+
+    std::vector<StaticVertex>& List(size_t list)
+    {
+        if (list == kBase) {
+            return splat_.base;
+        }
+        TTerraMaterialLists& lists = splat_.materials[(list - 1) / 2];
+        return list % 2 == 1 ? lists.solid : lists.blended;
+    }
+
+    void EachCell()
+    {
+        for (int l = 0; l < grid_.CellsZ(); ++l) {
+            for (int m = 0; m < grid_.CellsX(); ++m) {
+                for (const TTerraTriangle& triangle : grid_.CellTriangles(m, l)) {
+                    AddTriangle(triangle);
+                }
             }
         }
     }
 
-    TTerraSplat Take() { return std::move(splat_); }
-
-private:
     int MaterialOf(int vertex) const
     {
         const int material = grid_.vertices[size_t(vertex)].TextIndex;
         return material >= 0 && material < materialCount_ ? material : 1;
     }
 
-    void AddSplatted(const TTerraTriangle& triangle)
+    void AddTriangle(const TTerraTriangle& triangle)
     {
+        auto opaque = [](int) { return kOpaque; };
+        Emit(kBase, triangle, opaque);
+        if (materialCount_ == 1) {
+            Emit(Solid(0), triangle, opaque);
+            return;
+        }
         const int pivot = MaterialOf(triangle.vertex[size_t(triangle.pivot)]);
         int materials[3];
         for (int k = 0; k < 3; ++k) {
             materials[k] = MaterialOf(triangle.vertex[size_t(k)]);
         }
         if (materials[0] == pivot && materials[1] == pivot && materials[2] == pivot) {
-            Emit(splat_.materials[size_t(pivot)].solid, triangle, [](int) { return kOpaque; });
+            Emit(Solid(pivot), triangle, opaque);
             return;
         }
-        Emit(splat_.materials[size_t(pivot)].blended, triangle,
-             [&](int k) { return materials[k] == pivot ? kOpaque : kClear; });
-        Emit(splat_.materials[0].solid, triangle, [](int) { return kOpaque; });
+        Emit(Blended(pivot), triangle, [&](int k) { return materials[k] == pivot ? kOpaque : kClear; });
+        Emit(Solid(0), triangle, opaque);
         for (int k = 0; k < 3; ++k) {
             if (materials[k] != pivot) {
-                Emit(splat_.materials[size_t(materials[k])].blended, triangle,
-                     [k](int corner) { return corner == k ? kOpaque : kClear; });
+                Emit(Blended(materials[k]), triangle, [k](int corner) { return corner == k ? kOpaque : kClear; });
             }
         }
     }
 
     template <class AlphaOf>
-    void Emit(std::vector<StaticVertex>& list, const TTerraTriangle& triangle, AlphaOf alphaOf)
+    void Emit(size_t list, const TTerraTriangle& triangle, AlphaOf alphaOf)
     {
+        if (counting_) {
+            counts_[list] += 3;
+            return;
+        }
+        std::vector<StaticVertex>& target = List(list);
         for (int k = 0; k < 3; ++k) {
             const int vertex = triangle.vertex[size_t(k)];
-            list.push_back(grid_.MeshVertex(vertex, normals_[size_t(vertex)], alphaOf(k)));
+            target.push_back(grid_.MeshVertex(vertex, normals_[size_t(vertex)], alphaOf(k)));
         }
     }
 
     const TTerrainGrid& grid_;
     int materialCount_;
+    std::vector<size_t> counts_;
+    bool counting_ = true;
     std::vector<Vec3> normals_;
-    TTerraSplat splat_;
+    TTerraSplat& splat_;
 };
 
 // Creates or grows a buffer for `count` vertices and writes `lists` into it one after the other.
@@ -107,13 +149,14 @@ void Write(int& buffer, int& capacity, std::initializer_list<const std::vector<S
 
 TTerraSplat BuildTerraSplat(const TTerrainGrid& grid, int materialCount)
 {
-    SplatBuilder builder(grid, materialCount);
-    for (int l = 0; l < grid.CellsZ(); ++l) {
-        for (int m = 0; m < grid.CellsX(); ++m) {
-            builder.AddCell(m, l);
-        }
-    }
-    return builder.Take();
+    TTerraSplat splat;
+    BuildTerraSplat(grid, materialCount, splat);
+    return splat;
+}
+
+void BuildTerraSplat(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat)
+{
+    SplatBuilder(grid, materialCount, splat).Build();
 }
 
 void TTerraChunk::Upload(const TTerraSplat& splat)

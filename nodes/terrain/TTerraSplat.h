@@ -28,6 +28,9 @@ struct TTerraSplat {
 // The lists for every cell of the grid. Vertices naming a material outside 0..materialCount-1
 // are treated as material 1 (a user material that may not exist yet, drawn as black).
 TTerraSplat BuildTerraSplat(const TTerrainGrid& grid, int materialCount);
+// The same into lists that keep their storage from the last build: the editor rebuilds at every
+// brush step, and fresh storage of that size costs more than filling it.
+void BuildTerraSplat(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat);
 
 // The cells' buffers on the device: one per material plus the base, with their triangle counts.
 struct TTerraChunk {
@@ -38,7 +41,7 @@ struct TTerraChunk {
         int blendedTriangles = 0;
     };
     int firstColumn = 0, firstRow = 0, width = 0, height = 0;  // in cells
-    float box[6] = {};  // maxX, minX, maxY, minY, maxZ, minZ (terrain-local)
+    float box[6] = {};                                         // maxX, minX, maxY, minY, maxZ, minZ (terrain-local)
     std::vector<MaterialBuffer> materials;
     int baseBuffer = -1;
     int baseCapacity = 0;

@@ -78,10 +78,14 @@ std::vector<Vec3> TTerrainGrid::VertexNormals() const
             // Neighbours counter-clockwise seen from above: +x, +z (row - 1), -x, -z (row + 1).
             const bool has[4] = {column + 1 < NumX, row > 0, column > 0, row + 1 < NumZ};
             Vec3 edges[4] = {};
-            if (has[0]) edges[0] = Position(At(column + 1, row)) - p;
-            if (has[1]) edges[1] = Position(At(column, row - 1)) - p;
-            if (has[2]) edges[2] = Position(At(column - 1, row)) - p;
-            if (has[3]) edges[3] = Position(At(column, row + 1)) - p;
+            if (has[0])
+                edges[0] = Position(At(column + 1, row)) - p;
+            if (has[1])
+                edges[1] = Position(At(column, row - 1)) - p;
+            if (has[2])
+                edges[2] = Position(At(column - 1, row)) - p;
+            if (has[3])
+                edges[3] = Position(At(column, row + 1)) - p;
             Vec3 sum{0.0f, 0.0f, 0.0f};
             for (int k = 0; k < 4; ++k) {
                 const int next = (k + 1) % 4;

@@ -19,8 +19,8 @@
 struct TTerraVertex {
     int32_t TextIndex = 1;  // material
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    uint8_t visible = 0;       // the editor's view test
-    uint8_t brightness = 255;  // grey of the vertex colour
+    uint8_t visible = 0;        // the editor's view test
+    uint8_t brightness = 255;   // grey of the vertex colour
     uint32_t markerColour = 0;  // the editor's brush marker
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SceneImage.h"
+#include "SceneImageXml.h"
 #include "SquareMesh.h"
 #include "math/Matrix.h"
 #include "math/Scalar.h"
@@ -20,91 +21,14 @@
 
 namespace {
 
+using namespace sceneimage;
+
 constexpr int kWidth = 160, kHeight = 120;
 
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", double(value));
-    return text;
-}
-
-std::string Rotation(const Matrix& m)
-{
-    std::string text;
-    const char* names[3][3] = {{"m11", "m12", "m13"}, {"m21", "m22", "m23"}, {"m31", "m32", "m33"}};
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) {
-            text += SceneValue(names[r][c], Number(m.m[r][c]));
-        }
-    }
-    return text;
-}
-
-std::string Place(const Vec3& p)
-{
-    return SceneValue("x", Number(p.x)) + SceneValue("y", Number(p.y)) + SceneValue("z", Number(p.z));
-}
-
-std::string Node(const char* type, const char* name, const std::string& properties, const std::string& gfx = "")
-{
-    return "<Node>" + SceneValue("Name", name) + SceneValue("Type", type) + "<Properties>" + properties +
-           "</Properties>" + gfx + "</Node>";
-}
-
-std::string Gfx(const char* type, const std::string& properties = "")
-{
-    return "<GFX>" + SceneValue("Type", type) + "<Properties>" + properties + "</Properties></GFX>";
-}
-
-// The test square (4 x 4, facing -Z) at `at`, `size` tall, turned by `turn`.
-std::string Square(const char* name, const Vec3& at, float size, const Matrix& turn, const std::string& gfx = "")
-{
-    return Node("Model", name,
-                Place(at) + SceneValue("sx", Number(size)) + Rotation(turn) + SceneValue("FileName", "square.emd") +
-                    SceneValue("Path", "Data/Meshes/") + SceneValue("Techique", "Single"),
-                gfx);
-}
-
-// Where a world point lands in the picture for a camera at `eye` turned by yaw and pitch.
+// Where a world point lands in this suite's pictures.
 Vec2 OnScreen(const Vec3& point, const Vec3& eye, float yaw, float pitch)
 {
-    TSceneView camera;
-    camera.x = eye.x;
-    camera.y = eye.y;
-    camera.z = eye.z;
-    camera.alpha = yaw;
-    camera.betta = pitch;
-    const Vec4 clip = Vec3Transform(point, SceneCameraView(camera) * DefaultCameraProjection());
-    return Vec2{(clip.x / clip.w + 1.0f) / 2.0f * kWidth, (1.0f - clip.y / clip.w) / 2.0f * kHeight};
-}
-
-// Mean of one channel over the 3 x 3 pixels round a point.
-double Around(const PngPicture& picture, const Vec2& at, int channel)
-{
-    double sum = 0.0;
-    int count = 0;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int x = std::clamp(int(at.x) + dx, 0, picture.width - 1);
-            const int y = std::clamp(int(at.y) + dy, 0, picture.height - 1);
-            sum += picture.At(x, y)[channel];
-            ++count;
-        }
-    }
-    return sum / count;
-}
-
-int Brightest(const PngPicture& picture)
-{
-    int brightest = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const unsigned char* p = picture.At(x, y);
-            brightest = std::max({brightest, int(p[0]), int(p[1]), int(p[2])});
-        }
-    }
-    return brightest;
+    return sceneimage::OnScreen(point, eye, yaw, pitch, kWidth, kHeight);
 }
 
 // The point of a sky side's picture at (u, v), by the box's picture coordinates.
