@@ -5,7 +5,8 @@
 // 0.25 radians a second, so it repeats exactly every 8π seconds, where the grass modifier wraps
 // fTime.
 //
-// The blades are lit like ground facing up (the terrain's ambient and direction lights) and
+// The blades are lit like ground facing up (the terrain's ambient and direction lights, at most
+// 1) and
 // fogged like the terrain: towards FogColor by the square of view-space depth / fgDistance
 // while isFogged.
 
@@ -68,7 +69,8 @@ vertexshader GrassVS
         for (int k = 0; k < 4; ++k) {
             light += clamp(dot(-Dir[k].xyz, n), 0.0, 1.0) * DirColor[k];
         }
-        vDiffuse = vec4(light.rgb, 1.0) * aDiffuse;
+        // At most 1, as the ground's and the lit models' light is.
+        vDiffuse = vec4(clamp(light.rgb, 0.0, 1.0), 1.0) * aDiffuse;
         vTexCoord0 = vec4(aTexCoord0.xy, 0.0, 1.0);
         float f = clamp((P * mWorldView).z / max(fgDistance, 0.001), 0.0, 1.0);
         vFog = f * f * isFogged;

@@ -8,36 +8,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "SceneImage.h"
-#include "math/Matrix.h"
+#include "SceneImageXml.h"
 #include "math/Scalar.h"
-#include "nodes/logic/CameraProjection.h"
-#include "scene/TScene.h"
 
 namespace {
+
+using sceneimage::Around;
+using sceneimage::Gfx;
+using sceneimage::Node;
+using sceneimage::Number;
 
 constexpr int kWidth = 160, kHeight = 120;
 constexpr unsigned char kGround = 120;
 constexpr unsigned char kRed[3] = {230, 20, 20};
-
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", double(value));
-    return text;
-}
-
-std::string Node(const char* type, const char* name, const std::string& properties, const std::string& gfx = "")
-{
-    return "<Node>" + SceneValue("Name", name) + SceneValue("Type", type) + "<Properties>" + properties +
-           "</Properties>" + gfx + "</Node>";
-}
-
-std::string Gfx(const char* type, const std::string& properties = "")
-{
-    return "<GFX>" + SceneValue("Type", type) + "<Properties>" + properties + "</Properties></GFX>";
-}
 
 // White ambient light: every surface shows its picture's own colour.
 std::string WhiteLight()
@@ -79,27 +65,7 @@ std::string Grass()
 
 Vec2 OnScreen(const Vec3& point, const Vec3& eye, float yaw, float pitch)
 {
-    TSceneView camera;
-    camera.x = eye.x;
-    camera.y = eye.y;
-    camera.z = eye.z;
-    camera.alpha = yaw;
-    camera.betta = pitch;
-    const Vec4 clip = Vec3Transform(point, SceneCameraView(camera) * DefaultCameraProjection());
-    return Vec2{(clip.x / clip.w + 1.0f) / 2.0f * kWidth, (1.0f - clip.y / clip.w) / 2.0f * kHeight};
-}
-
-double Around(const PngPicture& picture, const Vec2& at, int channel)
-{
-    double sum = 0.0;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int x = std::clamp(int(at.x) + dx, 0, picture.width - 1);
-            const int y = std::clamp(int(at.y) + dy, 0, picture.height - 1);
-            sum += picture.At(x, y)[channel];
-        }
-    }
-    return sum / 9.0;
+    return sceneimage::OnScreen(point, eye, yaw, pitch, kWidth, kHeight);
 }
 
 bool IsRed(const PngPicture& picture, const Vec2& at)
