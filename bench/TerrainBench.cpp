@@ -1,8 +1,8 @@
 // What the terrain costs: building the lists of a 129 x 129 grid painted with four materials in
 // patches (the work of every brush step in the editor, which keeps the lists' storage), and a frame of that terrain on the
 // offscreen 800x600 device seen over its hills, counted in triangles drawn per second (each
-// triangle of the base drawn twice, for light and fog, plus the material lists). With a grass
-// layer when the build has one. Each frame ends when GL has finished it.
+// triangle of the base drawn twice, for light and fog, plus the material lists), without and with
+// a layer of grass on the slopes before the camera. Each frame ends when GL has finished it.
 //
 // Runs offscreen unless SDL_VIDEODRIVER says otherwise, in the build's data tree.
 
@@ -15,6 +15,7 @@
 
 #include "OffscreenEngine.h"
 #include "nodes/logic/CameraProjection.h"
+#include "nodes/terrain/TNode_GFX_TerraGrass.h"
 #include "nodes/terrain/TNode_Terra.h"
 #include "platform/Paths.h"
 #include "scene/TNode_GFX.h"
@@ -59,6 +60,7 @@ BENCHMARK(BM_BuildTerrainLists)->Unit(benchmark::kMillisecond);
 struct Rig {
     OffscreenEngine engine;
     TNode_Terra* terrain = nullptr;
+    TNode_GFX_TerraGrass* grass = nullptr;
     bool ready = false;
 
     bool Open()
@@ -86,12 +88,39 @@ struct Rig {
         return true;
     }
 
+    // Three clumps a vertex within 40 units of the point the camera looks past.
+    void PlantGrass()
+    {
+        if (grass) {
+            return;
+        }
+        grass = static_cast<TNode_GFX_TerraGrass*>(g_TypeRegistry.CreateGfx("Grass"));
+        terrain->modifiers.push_back(grass);
+        grass->AttachTo(terrain);
+        const std::vector<std::string> pictures = platform::ListFiles("Data/Textures/Grass", "*");
+        const int layer = grass->AddLayer(pictures.empty() ? "missing.tga" : pictures.front().c_str());
+        TTerraGrassLayer& painted = grass->layers[size_t(layer)];
+        for (int row = 0; row < kSide; ++row) {
+            for (int column = 0; column < kSide; ++column) {
+                const TTerraVertex& v = terrain->grid.At(column, row);
+                const bool near = std::hypot(v.x + 60.0f, v.z + 60.0f) < 40.0f;
+                painted.intensity[size_t(terrain->grid.Index(column, row))] = near ? 3 : 0;
+            }
+        }
+        grass->RebuildLayer(layer);
+    }
+
     // Triangles one frame draws.
     int Triangles() const
     {
         int triangles = 2 * terrain->chunk.baseTriangles;
         for (const TTerraChunk::MaterialBuffer& m : terrain->chunk.materials) {
             triangles += m.solidTriangles + m.blendedTriangles;
+        }
+        if (grass) {
+            for (const TTerraGrassLayer& layer : grass->layers) {
+                triangles += layer.triangles;
+            }
         }
         return triangles;
     }
@@ -124,14 +153,18 @@ void BM_TerrainFrame(benchmark::State& state)
         state.SkipWithError("no device or no data tree in " MORVEL_RUN_DIR);
         return;
     }
+    if (state.range(0) != 0) {
+        rig.PlantGrass();
+    }
     for (auto _ : state) {
         rig.Frame();
     }
+    state.counters["triangles"] = double(rig.Triangles());
     state.counters["triangles/s"] =
         benchmark::Counter(double(rig.Triangles()) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TerrainFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TerrainFrame)->ArgName("grass")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -24,6 +24,10 @@
 #include "nodes/objects/TNode_ParticaleModelEmmiter.h"
 #include "nodes/objects/TNode_PostEff_Glow.h"
 #include "nodes/objects/TNode_Sound.h"
+#include "nodes/terrain/TNode_GFX_GlobalTerraShadow.h"
+#include "nodes/terrain/TNode_GFX_TerraDecal.h"
+#include "nodes/terrain/TNode_GFX_TerraGrass.h"
+#include "nodes/terrain/TNode_GFX_TerraHide.h"
 #include "nodes/terrain/TNode_Terra.h"
 #include "scene/TTypeRegistry.h"
 
@@ -88,6 +92,14 @@ void PlugNodeFactories(TTypeRegistry& registry)
     PlugGfx(registry, TNode_GFX_PerPixelLighting::kTypeName,
             {&TNode_GFX_PerPixelLighting::Create, &TNode_GFX_PerPixelLighting::CopySettings});
     PlugGfx(registry, TNode_GFX_PL_Flare::kTypeName, {&TNode_GFX_PL_Flare::Create, &TNode_GFX_PL_Flare::CopySettings});
+    PlugGfx(registry, TNode_GFX_GlobalTerraShadow::kTypeName,
+            {&TNode_GFX_GlobalTerraShadow::Create, &TNode_GFX_GlobalTerraShadow::CopySettings});
+    PlugGfx(registry, TNode_GFX_TerraDecal::kTypeName,
+            {&TNode_GFX_TerraDecal::Create, &TNode_GFX_TerraDecal::CopySettings});
+    PlugGfx(registry, TNode_GFX_TerraGrass::kTypeName,
+            {&TNode_GFX_TerraGrass::Create, &TNode_GFX_TerraGrass::CopySettings});
+    PlugGfx(registry, TNode_GFX_TerraHide::kTypeName,
+            {&TNode_GFX_TerraHide::Create, &TNode_GFX_TerraHide::CopySettings});
 }
 
 void InitNodeTypes()

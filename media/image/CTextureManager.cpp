@@ -337,6 +337,7 @@ bool CTextureManager::CreateResource(TTextureRecord& record, int width, int heig
     }
     record.width = width;
     record.height = height;
+    ++record.generation;
     return true;
 }
 

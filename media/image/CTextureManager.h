@@ -47,6 +47,9 @@ struct TTextureRecord {
     int kind = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
     bool releasedForReset = false;
+    // Counts the device resources made for a created record: what a caller drew into a render
+    // target is gone whenever it changes (a device reset makes the resource again, empty).
+    uint32_t generation = 0;
     std::vector<gpu::Surface*> surfaces;  // levels (or cube faces) handed out by Surface()
 };
 

@@ -139,8 +139,10 @@ void Write(int& buffer, int& capacity, std::initializer_list<const std::vector<S
         return;
     }
     for (const auto* list : lists) {
-        std::memcpy(target, list->data(), list->size() * sizeof(StaticVertex));
-        target += list->size();
+        if (!list->empty()) {
+            std::memcpy(target, list->data(), list->size() * sizeof(StaticVertex));
+            target += list->size();
+        }
     }
     g_BufferManager.UnlockVertices(buffer);
 }

@@ -504,6 +504,7 @@ TEST_F(TextureManagerTest, DeviceResetRecreatesCreatedResourcesAndLeavesFilesAlo
     TTextureHandle depth = textures.Create(96, 48, kKindDepthSurface, D3DFMT_D16, false);
     TTextureHandle cubeTarget = textures.Create(32, 32, kKindCubeRenderTarget, D3DFMT_A8R8G8B8, false);
     gpu::Texture* fileTexture = textures.Texture(file.index);
+    const uint32_t targetGeneration = textures.Record(target.index)->generation;
 
     textures.OnDeviceLost();
     EXPECT_TRUE(textures.Record(file.index)->loaded);
@@ -517,6 +518,8 @@ TEST_F(TextureManagerTest, DeviceResetRecreatesCreatedResourcesAndLeavesFilesAlo
     EXPECT_EQ(textures.Texture(target.index)->Desc().width, 96);
     EXPECT_EQ(textures.Texture(target.index)->Desc().height, 48);
     EXPECT_TRUE(textures.Texture(target.index)->Desc().renderTarget);
+    EXPECT_NE(textures.Record(target.index)->generation, targetGeneration)
+        << "what was drawn into the target is gone, and its owner can tell";
     ASSERT_NE(textures.Surface(depth.index, 0), nullptr);
     EXPECT_EQ(textures.Surface(depth.index, 0)->Width(), 96);
     EXPECT_TRUE(textures.Record(cubeTarget.index)->loaded);
