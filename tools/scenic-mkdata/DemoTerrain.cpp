@@ -31,7 +31,7 @@ struct Decal {
 };
 const Decal kDecals[] = {
     {"worn_path.tga", 46.0f, 0.0f, 13.0f, 4.2f, 0.0f, 0.95f},
-    {"scorch.tga", 50.0f, 4.8f, 3.4f, 3.4f, 30.0f, 0.9f},
+    {"scorch.tga", 50.0f, 4.8f, 4.6f, 4.6f, 30.0f, 0.9f},
 };
 constexpr const char* kGrassPicture = "blades.tga";
 // No grass beyond this: the blades draw with an alpha test over everything behind them, and far
