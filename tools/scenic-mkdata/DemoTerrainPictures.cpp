@@ -104,11 +104,11 @@ DemoImage RockFace()
     return Paint(512, 512, [&](float u, float v) {
         const float body = noise.Fractal(u * 4.0f, v * 4.0f, 5, 4);
         const float warp = noise.Fractal(u * 3.0f, v * 3.0f + 7.0f, 3, 3);
-        const float layers = 0.5f + 0.5f * std::sin(2.0f * kPi * (v * 6.0f + 1.5f * warp));
+        const float layers = 0.5f + 0.5f * std::sin(2.0f * kPi * (v * 4.0f + 1.5f * warp));
         const float crack = Smooth(0.014f, 0.0f, std::fabs(noise.Fractal(u * 5.0f + 17.0f, v * 5.0f, 3, 5) - 0.5f));
         const float blotch = noise.Fractal(u * 2.0f + 3.0f, v * 2.0f, 2, 2);
         const float grain = noise.Value(u * 160.0f, v * 160.0f, 160);
-        Rgba c = Mix(Rgba{0.30f, 0.29f, 0.28f}, Rgba{0.58f, 0.56f, 0.52f}, 0.5f * body + 0.5f * layers);
+        Rgba c = Mix(Rgba{0.30f, 0.29f, 0.28f}, Rgba{0.58f, 0.56f, 0.52f}, 0.7f * body + 0.3f * layers);
         c = Scale(c, (0.88f + 0.22f * grain) * (0.8f + 0.35f * blotch));
         const float lichen = Smooth(0.66f, 0.76f, noise.Fractal(u * 8.0f + 5.0f, v * 8.0f + 5.0f, 3, 8));
         c = Mix(c, Mix(Rgba{0.50f, 0.52f, 0.30f}, Rgba{0.62f, 0.50f, 0.28f}, grain), 0.6f * lichen);
