@@ -48,7 +48,8 @@ void BM_BuildTerrainLists(benchmark::State& state)
     size_t triangles = 0;
     TTerraSplat splat;
     for (auto _ : state) {
-        BuildTerraSplat(grid, kMaterials + 1, splat);
+        BuildTerraSplat(grid, grid.VertexNormals(), kMaterials + 1, TTerraCells{0, 0, grid.CellsX(), grid.CellsZ()},
+                        splat);
         triangles = splat.base.size() / 3;
         benchmark::DoNotOptimize(splat.base.data());
     }
@@ -113,9 +114,13 @@ struct Rig {
     // Triangles one frame draws.
     int Triangles() const
     {
-        int triangles = 2 * terrain->chunk.baseTriangles;
-        for (const TTerraChunk::MaterialBuffer& m : terrain->chunk.materials) {
-            triangles += m.solidTriangles + m.blendedTriangles;
+        // All of them, though blocks out of view are left out.
+        int triangles = 0;
+        for (const TTerraChunk& chunk : terrain->Chunks()) {
+            triangles += 2 * chunk.baseTriangles;
+            for (const TTerraChunk::MaterialBuffer& m : chunk.materials) {
+                triangles += m.solidTriangles + m.blendedTriangles;
+            }
         }
         if (grass) {
             for (const TTerraGrassLayer& layer : grass->layers) {
@@ -155,6 +160,10 @@ void BM_TerrainFrame(benchmark::State& state)
     }
     if (state.range(0) != 0) {
         rig.PlantGrass();
+    }
+    // Shaders, textures and buffers reach the device over the first frames.
+    for (int i = 0; i < 10; ++i) {
+        rig.Frame();
     }
     for (auto _ : state) {
         rig.Frame();

@@ -201,13 +201,38 @@ void TNode_Terra::LoadProperties(const TSceneElement& properties)
 
 // ---- grid and materials --------------------------------------------------------------------
 
+void TNode_Terra::LayOutChunks()
+{
+    const int across = (grid.CellsX() + kChunkCells - 1) / kChunkCells;
+    const int down = (grid.CellsZ() + kChunkCells - 1) / kChunkCells;
+    activeChunks_ = across * down;
+    // Chunks are kept when the grid shrinks, with nothing to draw: their buffers serve again.
+    if (int(chunks_.size()) < activeChunks_) {
+        chunks_.resize(size_t(activeChunks_));
+    }
+    for (int i = 0; i < int(chunks_.size()); ++i) {
+        TTerraChunk& chunk = chunks_[size_t(i)];
+        if (i >= activeChunks_) {
+            chunk.cells = TTerraCells{};
+            continue;
+        }
+        const int column = (i % across) * kChunkCells, row = (i / across) * kChunkCells;
+        chunk.cells = {column, row, std::min(kChunkCells, grid.CellsX() - column),
+                       std::min(kChunkCells, grid.CellsZ() - row)};
+    }
+}
+
 void TNode_Terra::RebuildMesh()
 {
-    chunk.firstColumn = chunk.firstRow = 0;
-    chunk.width = grid.CellsX();
-    chunk.height = grid.CellsZ();
-    BuildTerraSplat(grid, MaterialCount(), lists_);
-    chunk.Upload(lists_);
+    LayOutChunks();
+    const std::vector<Vec3> normals = grid.VertexNormals();
+    for (TTerraChunk& chunk : chunks_) {
+        BuildTerraSplat(grid, normals, MaterialCount(), chunk.cells, lists_);
+        chunk.Upload(lists_);
+        if (chunk.cells.width > 0) {
+            chunk.FitBox(grid);
+        }
+    }
     // Only the editor rebuilds again and again; elsewhere the lists are done with.
     if (!g_EditorWidgets) {
         lists_ = TTerraSplat{};
@@ -269,12 +294,6 @@ void TNode_Terra::UpdateBounds()
     const float halfX = grid.sizeX / 2.0f, halfZ = grid.sizeZ / 2.0f;
     lowest = std::min(lowest, -kFlatHalfHeight);
     highest = std::max(highest, kFlatHalfHeight);
-    chunk.box[0] = halfX;
-    chunk.box[1] = -halfX;
-    chunk.box[2] = highest;
-    chunk.box[3] = lowest;
-    chunk.box[4] = halfZ;
-    chunk.box[5] = -halfZ;
     Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 local{corner & 1 ? halfX : -halfX, corner & 2 ? highest : lowest, corner & 4 ? halfZ : -halfZ};
@@ -382,7 +401,7 @@ void TNode_Terra::Render()
         const Matrix saved = g_VideoDevice.GetWorld();
         g_VideoDevice.SetWorld(world);
         SetShadingParameters(effect);
-        DrawChunk(effect);
+        DrawChunks(effect);
         g_VideoDevice.SetWorld(saved);
     }
     if (editMode != kEditNone) {
@@ -390,42 +409,44 @@ void TNode_Terra::Render()
     }
 }
 
-void TNode_Terra::DrawChunk(const TEffectHandle& effect) const
+bool TNode_Terra::ChunkInView(const TTerraChunk& chunk) const
 {
+    if (chunk.baseTriangles == 0) {
+        return false;
+    }
     Vec3 corners[8];
     for (int corner = 0; corner < 8; ++corner) {
         const Vec3 local{chunk.box[corner & 1 ? 0 : 1], chunk.box[corner & 2 ? 2 : 3], chunk.box[corner & 4 ? 4 : 5]};
         corners[corner] = Vec3TransformCoord(local, world);
     }
-    if (!g_VideoDevice.BoxInFrustum(corners)) {
+    return g_VideoDevice.BoxInFrustum(corners);
+}
+
+void TNode_Terra::DrawChunks(const TEffectHandle& effect) const
+{
+    // Each technique once over every chunk in view: blocks never overlap, so drawing pass by
+    // pass gives the picture of drawing chunk by chunk, without starting each technique per block.
+    std::vector<const TTerraChunk*> inView;
+    for (const TTerraChunk& chunk : Chunks()) {
+        if (ChunkInView(chunk)) {
+            inView.push_back(&chunk);
+        }
+    }
+    if (inView.empty()) {
         return;
     }
-    const int count = std::min(MaterialCount(), int(chunk.materials.size()));
     // Solid lists, then the blended ones added over the black underlay.
     for (const bool blended : {false, true}) {
         g_EffectManager.Begin(effect, blended ? "TerraBlend" : "Terra");
         while (g_EffectManager.NextPass(effect)) {
-            for (int m = 0; m < count; ++m) {
-                const TTerraChunk::MaterialBuffer& lists = chunk.materials[size_t(m)];
-                const int triangles = blended ? lists.blendedTriangles : lists.solidTriangles;
-                if (triangles == 0) {
-                    continue;
-                }
-                g_BufferManager.BindVertices(0, lists.buffer);
-                g_TextureManager.Bind(0, materials[size_t(m)].texture.index);
-                g_EffectManager.CommitChanges(effect);
-                g_VideoDevice.DrawPrimitive(D3DPT_TRIANGLELIST, uint32_t(blended ? chunk.BlendedStart(m) : 0),
-                                            uint32_t(triangles));
+            for (const TTerraChunk* chunk : inView) {
+                DrawMaterialLists(effect, *chunk, blended);
             }
             g_EffectManager.EndPass(effect);
         }
         g_EffectManager.End(effect);
     }
-    // Light, then fog, over the whole surface at once whatever the number of materials.
-    if (chunk.baseTriangles == 0) {
-        return;
-    }
-    g_BufferManager.BindVertices(0, chunk.baseBuffer);
+    // Light, then fog, over the whole surface whatever the number of materials.
     g_TextureManager.Bind(0, -1);
     for (const char* technique : {"LightedTerra", "FogTerra"}) {
         if (technique[0] == 'F' && !isFogged) {
@@ -434,10 +455,30 @@ void TNode_Terra::DrawChunk(const TEffectHandle& effect) const
         g_EffectManager.Begin(effect, technique);
         while (g_EffectManager.NextPass(effect)) {
             g_EffectManager.CommitChanges(effect);
-            g_VideoDevice.DrawPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(chunk.baseTriangles));
+            for (const TTerraChunk* chunk : inView) {
+                g_BufferManager.BindVertices(0, chunk->baseBuffer);
+                g_VideoDevice.DrawPrimitive(D3DPT_TRIANGLELIST, 0, uint32_t(chunk->baseTriangles));
+            }
             g_EffectManager.EndPass(effect);
         }
         g_EffectManager.End(effect);
+    }
+}
+
+void TNode_Terra::DrawMaterialLists(const TEffectHandle& effect, const TTerraChunk& chunk, bool blended) const
+{
+    const int count = std::min(MaterialCount(), int(chunk.materials.size()));
+    for (int m = 0; m < count; ++m) {
+        const TTerraChunk::MaterialBuffer& lists = chunk.materials[size_t(m)];
+        const int triangles = blended ? lists.blendedTriangles : lists.solidTriangles;
+        if (triangles == 0) {
+            continue;
+        }
+        g_BufferManager.BindVertices(0, lists.buffer);
+        g_TextureManager.Bind(0, materials[size_t(m)].texture.index);
+        g_EffectManager.CommitChanges(effect);
+        g_VideoDevice.DrawPrimitive(D3DPT_TRIANGLELIST, uint32_t(blended ? chunk.BlendedStart(m) : 0),
+                                    uint32_t(triangles));
     }
 }
 

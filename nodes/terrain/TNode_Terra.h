@@ -4,6 +4,7 @@
 // it is sculpted and painted with brushes in the 3D view. Decals, grass, the global shadow and
 // TerraHide attach to it as modifiers and read its grid.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     static constexpr float kDefaultFogDistance = 300.0f;
     // Height change per second of a brush of weight 1.
     static constexpr float kBrushRate = 1.25f;
+    // Cells a side of a render chunk; blocks out of view are left out whole. As large as a grid
+    // gets, so a terrain is one chunk: splitting it saves vertices on screen but costs more draws,
+    // and on the software rasteriser a 129 x 129 terrain in 32-cell blocks took 75 ms a frame
+    // against 56 ms whole.
+    static constexpr int kChunkCells = TTerrainGrid::kMaxSide - 1;
 
     enum EditMode { kEditNone = -1, kEditRaise = 0, kEditLower = 1, kEditPaint = 2 };
 
@@ -68,6 +74,8 @@ public:
     void DeleteMaterial(int index);
     int MaterialCount() const { return int(materials.size()); }
     void RebuildMesh();
+    // The render chunks covering the grid, row by row.
+    std::span<const TTerraChunk> Chunks() const { return {chunks_.data(), size_t(activeChunks_)}; }
 
     // Brush work for one frame while the brush is pressed.
     void ApplyBrush(float seconds);
@@ -85,17 +93,21 @@ public:
     bool brushPressed = false;
     std::vector<TTerraBrush> brushes;
     std::vector<TTerraFootprintItem> footprint;
-    TTerraChunk chunk;
 
 private:
     static void Draw(TNode* node);
     void LoadMaterialTexture(Material& material) const;
-    void DrawChunk(const TEffectHandle& effect) const;
+    void LayOutChunks();
+    bool ChunkInView(const TTerraChunk& chunk) const;
+    void DrawChunks(const TEffectHandle& effect) const;
+    void DrawMaterialLists(const TEffectHandle& effect, const TTerraChunk& chunk, bool blended) const;
     void DrawBrushMarkers();
     void PickFarEdge(const float* pointer, int& column, int& row) const;
     void ToggleEditMode(int mode);
     void ReadRebuildBoxes();
     void UpdateBounds();
 
+    std::vector<TTerraChunk> chunks_;
+    int activeChunks_ = 0;
     TTerraSplat lists_;  // the last build's lists, kept for the next one in the editor
 };

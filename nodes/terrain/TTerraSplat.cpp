@@ -14,9 +14,12 @@ constexpr uint8_t kClear = 0;
 // into storage reserved for exactly that, so nothing is moved while it grows.
 class SplatBuilder {
 public:
-    SplatBuilder(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat)
+    SplatBuilder(const TTerrainGrid& grid, const std::vector<Vec3>& normals, int materialCount,
+                 const TTerraCells& cells, TTerraSplat& splat)
         : grid_(grid),
+          normals_(normals),
           materialCount_(std::max(materialCount, 1)),
+          cells_(cells),
           counts_(size_t(materialCount_) * 2 + 1, 0),
           splat_(splat)
     {
@@ -36,7 +39,6 @@ public:
             splat_.materials[size_t(m)].solid.reserve(counts_[Solid(m)]);
             splat_.materials[size_t(m)].blended.reserve(counts_[Blended(m)]);
         }
-        normals_ = grid_.VertexNormals();
         counting_ = false;
         EachCell();
     }
@@ -57,8 +59,8 @@ private:
 
     void EachCell()
     {
-        for (int l = 0; l < grid_.CellsZ(); ++l) {
-            for (int m = 0; m < grid_.CellsX(); ++m) {
+        for (int l = cells_.firstRow; l < cells_.firstRow + cells_.height; ++l) {
+            for (int m = cells_.firstColumn; m < cells_.firstColumn + cells_.width; ++m) {
                 for (const TTerraTriangle& triangle : grid_.CellTriangles(m, l)) {
                     AddTriangle(triangle);
                 }
@@ -113,10 +115,11 @@ private:
     }
 
     const TTerrainGrid& grid_;
+    const std::vector<Vec3>& normals_;
     int materialCount_;
+    TTerraCells cells_;
     std::vector<size_t> counts_;
     bool counting_ = true;
-    std::vector<Vec3> normals_;
     TTerraSplat& splat_;
 };
 
@@ -152,13 +155,14 @@ void Write(int& buffer, int& capacity, std::initializer_list<const std::vector<S
 TTerraSplat BuildTerraSplat(const TTerrainGrid& grid, int materialCount)
 {
     TTerraSplat splat;
-    BuildTerraSplat(grid, materialCount, splat);
+    BuildTerraSplat(grid, grid.VertexNormals(), materialCount, TTerraCells{0, 0, grid.CellsX(), grid.CellsZ()}, splat);
     return splat;
 }
 
-void BuildTerraSplat(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat)
+void BuildTerraSplat(const TTerrainGrid& grid, const std::vector<Vec3>& normals, int materialCount,
+                     const TTerraCells& cells, TTerraSplat& splat)
 {
-    SplatBuilder(grid, materialCount, splat).Build();
+    SplatBuilder(grid, normals, materialCount, cells, splat).Build();
 }
 
 void TTerraChunk::Upload(const TTerraSplat& splat)
@@ -177,4 +181,23 @@ void TTerraChunk::Upload(const TTerraSplat& splat)
     }
     baseTriangles = int(splat.base.size() / 3);
     Write(baseBuffer, baseCapacity, {&splat.base});
+}
+
+void TTerraChunk::FitBox(const TTerrainGrid& grid)
+{
+    const TTerraVertex& first = grid.At(cells.firstColumn, cells.firstRow);
+    const TTerraVertex& last = grid.At(cells.firstColumn + cells.width, cells.firstRow + cells.height);
+    float lowest = first.y, highest = first.y;
+    for (int row = cells.firstRow; row <= cells.firstRow + cells.height; ++row) {
+        for (int column = cells.firstColumn; column <= cells.firstColumn + cells.width; ++column) {
+            lowest = std::min(lowest, grid.At(column, row).y);
+            highest = std::max(highest, grid.At(column, row).y);
+        }
+    }
+    box[0] = last.x;
+    box[1] = first.x;
+    box[2] = highest;
+    box[3] = lowest;
+    box[4] = first.z;
+    box[5] = last.z;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "math/Vector.h"
 #include "media/mesh/CBufferManager.h"
 
 class TTerrainGrid;
@@ -25,14 +26,22 @@ struct TTerraSplat {
     std::vector<StaticVertex> base;
 };
 
+// A block of cells: columns firstColumn .. firstColumn + width - 1, rows likewise.
+struct TTerraCells {
+    int firstColumn = 0, firstRow = 0, width = 0, height = 0;
+};
+
 // The lists for every cell of the grid. Vertices naming a material outside 0..materialCount-1
 // are treated as material 1 (a user material that may not exist yet, drawn as black).
 TTerraSplat BuildTerraSplat(const TTerrainGrid& grid, int materialCount);
-// The same into lists that keep their storage from the last build: the editor rebuilds at every
-// brush step, and fresh storage of that size costs more than filling it.
-void BuildTerraSplat(const TTerrainGrid& grid, int materialCount, TTerraSplat& splat);
+// The lists of a block of cells, with the grid's vertex normals given, into lists that keep their
+// storage from the last build: the editor rebuilds at every brush step, and fresh storage of
+// that size costs more than filling it.
+void BuildTerraSplat(const TTerrainGrid& grid, const std::vector<Vec3>& normals, int materialCount,
+                     const TTerraCells& cells, TTerraSplat& splat);
 
-// The cells' buffers on the device: one per material plus the base, with their triangle counts.
+// A block of cells' buffers on the device: one per material plus the base, with their triangle
+// counts, and the block's box for leaving it out when it is out of view.
 struct TTerraChunk {
     struct MaterialBuffer {
         int buffer = -1;
@@ -40,8 +49,8 @@ struct TTerraChunk {
         int solidTriangles = 0;
         int blendedTriangles = 0;
     };
-    int firstColumn = 0, firstRow = 0, width = 0, height = 0;  // in cells
-    float box[6] = {};                                         // maxX, minX, maxY, minY, maxZ, minZ (terrain-local)
+    TTerraCells cells;
+    float box[6] = {};  // maxX, minX, maxY, minY, maxZ, minZ (terrain-local)
     std::vector<MaterialBuffer> materials;
     int baseBuffer = -1;
     int baseCapacity = 0;
@@ -49,6 +58,8 @@ struct TTerraChunk {
 
     // Writes the lists into the buffers, growing a buffer only when its lists outgrow it.
     void Upload(const TTerraSplat& splat);
+    // The box round the block's vertices.
+    void FitBox(const TTerrainGrid& grid);
     // The first vertex of a material's blended list.
     int BlendedStart(int material) const { return materials[size_t(material)].solidTriangles * 3; }
 };

@@ -234,9 +234,22 @@ TEST_F(TerrainNodeTest, AFreshTerrainIsFlatMaterialOneWithOnlyTheUnderlay)
     EXPECT_EQ(land->MaterialCount(), 1);
     EXPECT_STREQ(land->materials[0].name, "Black.bmp");
     EXPECT_EQ(land->currentMaterial, -1);
-    ASSERT_EQ(land->chunk.materials.size(), 1u);
-    EXPECT_EQ(land->chunk.materials[0].solidTriangles, 17 * 17 * 2);
-    EXPECT_EQ(land->chunk.baseTriangles, 17 * 17 * 2);
+    ASSERT_EQ(land->Chunks().size(), 1u);
+    int solid = 0, base = 0;
+    for (const TTerraChunk& chunk : land->Chunks()) {
+        ASSERT_EQ(chunk.materials.size(), 1u);
+        solid += chunk.materials[0].solidTriangles;
+        base += chunk.baseTriangles;
+    }
+    EXPECT_EQ(solid, 17 * 17 * 2);
+    EXPECT_EQ(base, 17 * 17 * 2);
+    land->grid.At(3, 4).y = 2.5f;
+    land->RebuildMesh();
+    const TTerraChunk& chunk = land->Chunks()[0];
+    EXPECT_EQ(chunk.cells.width, 17);
+    EXPECT_FLOAT_EQ(chunk.box[0], 60.0f) << "the chunk's box spans its cells and heights";
+    EXPECT_FLOAT_EQ(chunk.box[1], -60.0f);
+    EXPECT_FLOAT_EQ(chunk.box[2], 2.5f);
 }
 
 TEST_F(TerrainNodeTest, TheSceneFileKeepsMaterialsCellsAndFogButNeverTheUnderlay)
@@ -439,7 +452,8 @@ TEST_F(TerrainNodeTest, BrushesRaiseLowerAndPaintTheirFootprint)
     land->ApplyBrush(0.1f);
     EXPECT_EQ(land->grid.At(2, 2).TextIndex, 2);
     EXPECT_EQ(land->grid.At(1, 1).TextIndex, 1) << "paint flag 0 leaves the corner";
-    EXPECT_GT(land->chunk.materials[2].solidTriangles + land->chunk.materials[2].blendedTriangles, 0);
+    const TTerraChunk& chunk = land->Chunks()[0];
+    EXPECT_GT(chunk.materials[2].solidTriangles + chunk.materials[2].blendedTriangles, 0);
 
     land->brushes.clear();
     land->PlaceFootprint(2, 2);
