@@ -57,17 +57,7 @@ struct Rig {
         g_Scene.Start();
     }
 
-    void Frame()
-    {
-        g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
-        g_VideoDevice.BeginScene();
-        g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
-        g_Scene.Update(1.0f / 60.0f);
-        g_Scene.Render(false);
-        g_VideoDevice.EndScene();
-        g_VideoDevice.Present();
-        engine.Finish();
-    }
+    void Frame() { engine.PlayFrame(1.0f / 60.0f); }
 };
 
 Rig& TheRig()

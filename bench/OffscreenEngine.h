@@ -56,6 +56,20 @@ public:
     }
 
     // Waits until GL has done everything issued so far.
+    // One frame of the scene: cleared to black, updated by `seconds`, drawn, presented and
+    // finished.
+    void PlayFrame(float seconds)
+    {
+        g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
+        g_VideoDevice.BeginScene();
+        g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
+        g_Scene.Update(seconds);
+        g_Scene.Render(false);
+        g_VideoDevice.EndScene();
+        g_VideoDevice.Present();
+        Finish();
+    }
+
     void Finish()
     {
         g_VideoDevice.BeginQuery(fence_);
