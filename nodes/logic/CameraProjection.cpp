@@ -43,7 +43,10 @@ Matrix SceneCameraView(const TSceneView& camera)
     const float pitch = camera.betta * kDegreesToRadians;
     const Vec3 eye{camera.x, camera.y, camera.z};
     const Vec3 along{std::cos(pitch) * std::cos(yaw), std::sin(pitch), std::cos(pitch) * std::sin(yaw)};
-    return MatrixLookAtLH(eye, eye + along, {0.0f, 1.0f, 0.0f});
+    // The camera's own up, square to `along` in the same upright plane: the same view as +Y gives,
+    // and still one when the camera looks straight down or up (where +Y is along the view).
+    const Vec3 up{-std::sin(pitch) * std::cos(yaw), std::cos(pitch), -std::sin(pitch) * std::sin(yaw)};
+    return MatrixLookAtLH(eye, eye + along, up);
 }
 
 void InstallProjection(const Matrix& projection) { g_VideoDevice.SetProjection(projection); }

@@ -366,7 +366,11 @@ void Device::Impl::ApplyUniforms(Device& device)
         glUniform4f(viewport, float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
     }
     if (clip >= 0) {
-        glUniform4fv(clip, 1, state.clipPlane.data());
+        // Switched off, the plane keeps everything (distance w) whatever the driver makes of a
+        // distance the program writes while it is not enabled.
+        static constexpr float kKeepAll[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const bool enabled = (state.render[D3DRS_CLIPPLANEENABLE] & D3DCLIPPLANE0) != 0;
+        glUniform4fv(clip, 1, enabled ? state.clipPlane.data() : kKeepAll);
     }
     if (!fixedFunction) {
         ApplyUserRenderStateUniforms();
@@ -823,7 +827,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     slot = value;
     d.dirty |= DirtyForRenderState(state);
     if (state == D3DRS_TEXTUREFACTOR || state == D3DRS_ALPHAREF || state == D3DRS_ALPHATESTENABLE ||
-        state == D3DRS_ALPHAFUNC) {
+        state == D3DRS_ALPHAFUNC || state == D3DRS_CLIPPLANEENABLE) {
         ++d.uniformVersion;
     }
     return D3D_OK;

@@ -101,6 +101,26 @@ TEST(CameraProjectionTest, ViewFromTheSceneCamera)
     }
 }
 
+TEST(CameraProjectionTest, LookingStraightDownOrUpFarFromTheOrigin)
+{
+    // Straight down the look direction is +Y's own: the view must still stand where the camera is,
+    // its top towards the yaw.
+    for (float pitch : {-90.0f, 90.0f}) {
+        for (float yaw : {0.0f, 90.0f}) {
+            TSceneView camera{5000.0f, 40.0f, -3000.0f, yaw, pitch};
+            const Matrix view = SceneCameraView(camera);
+            const float sign = pitch < 0.0f ? -1.0f : 1.0f;
+            const Vec3 beyond = Vec3TransformCoord(Vec3{5000.0f, 40.0f + sign * 5.0f, -3000.0f}, view);
+            EXPECT_NEAR(beyond.x, 0.0f, 1e-3f) << yaw << " " << pitch;
+            EXPECT_NEAR(beyond.y, 0.0f, 1e-3f) << yaw << " " << pitch;
+            EXPECT_NEAR(beyond.z, 5.0f, 1e-3f) << yaw << " " << pitch;
+            const Vec3 facing{std::cos(yaw * kDegreesToRadians), 0.0f, std::sin(yaw * kDegreesToRadians)};
+            const Vec3 ahead = Vec3TransformCoord(Vec3{5000.0f, 40.0f + sign * 5.0f, -3000.0f} + facing, view);
+            EXPECT_GT(ahead.y * -sign, 0.5f) << "the yaw's way is at the top looking down, the bottom looking up";
+        }
+    }
+}
+
 TEST_F(CameraNodeTest, StaticCameraViewAnglesFromItsRotation)
 {
     struct Case {

@@ -193,7 +193,7 @@ TEST(TypeRegistry, AttachRules)
 TEST(TypeRegistry, OnlyBuiltTypesCreateNodes)
 {
     auto registry = scenetest::MakeRegistry(false);
-    EXPECT_EQ(registry->CreateNode("Ocean"), nullptr);
+    EXPECT_EQ(registry->CreateNode("FlatOcean"), nullptr);
     EXPECT_EQ(registry->CreateNode("Nothing"), nullptr);
     EXPECT_EQ(registry->CreateGfx("Reflection"), nullptr);
 
