@@ -33,9 +33,8 @@ float LoopingGradient(const Noise& noise, float x, float y, int periodX, int per
     const float tx = x - fx, ty = y - fy;
     auto corner = [&](int dx, int dy) {
         const int i = Wrap(int(fx) + dx, periodX), j = Wrap(int(fy) + dy, periodY);
-        // One or two turns a loop, either way round, so neighbours never turn in step.
-        const float spin =
-            (noise.Hash(i + 911, j) < 0.5f ? -1.0f : 1.0f) * (noise.Hash(i, j + 577) < 0.6f ? 1.0f : 2.0f);
+        // One turn a loop, either way round, so neighbours seldom turn in step.
+        const float spin = noise.Hash(i + 911, j) < 0.5f ? -1.0f : 1.0f;
         const float angle = kTurn * (noise.Hash(i, j) + spin * phase);
         return std::cos(angle) * (tx - float(dx)) + std::sin(angle) * (ty - float(dy));
     };
@@ -74,9 +73,10 @@ float CellBorder(const Noise& noise, float u, float v, int cells, float phase)
             const int i = Wrap(cx + dx, cells), j = Wrap(cy + dy, cells);
             const float spin = noise.Hash(i + 313, j + 71) < 0.5f ? -1.0f : 1.0f;
             const float angle = kTurn * (noise.Hash(i + 41, j + 13) + spin * phase);
-            const float radius = 0.18f + 0.16f * noise.Hash(i + 7, j + 229);
-            const float x = float(cx + dx) + 0.5f + radius * std::cos(angle) - px;
-            const float y = float(cy + dy) + 0.5f + radius * std::sin(angle) - py;
+            const float radius = 0.1f + 0.1f * noise.Hash(i + 7, j + 229);
+            // Circles round scattered centres, so the net never lines up with the cells.
+            const float x = float(cx + dx) + 0.2f + 0.6f * noise.Hash(i + 503, j) + radius * std::cos(angle) - px;
+            const float y = float(cy + dy) + 0.2f + 0.6f * noise.Hash(i, j + 887) + radius * std::sin(angle) - py;
             const float d = std::hypot(x, y);
             if (d < nearest) {
                 second = nearest;
