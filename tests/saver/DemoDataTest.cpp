@@ -1,7 +1,7 @@
 // The demo the saver plays, as the build makes it: scenic-mkdata writes it into a copy of the
 // repository's data tree, the scene loads with every node read and every file it names present,
-// it plays into pictures that are lit and moving, and the shell's pictures decode as the saver
-// decodes them.
+// it plays into pictures that are lit and moving, the shell's pictures decode as the saver
+// decodes them, and the sea's frames tile and loop.
 
 #include <gtest/gtest.h>
 

@@ -241,7 +241,7 @@ DemoImage WaterFrame(int index)
 
 std::string WaterFrameList()
 {
-    // Lines end in CR LF, as the lists the tools of this format's home write.
+    // Lines end in CR LF, as lists written by the authors' tools do; the reader takes either.
     std::string list;
     char line[64];
     for (int i = 0; i < kWaterFrames; ++i) {
@@ -265,7 +265,8 @@ DemoImage CannonPlatform()
         } else if (std::fabs(r - kRailRadius) < kRailHalfWidth) {
             c = Rail(r, x, y);
         } else {
-            c = Paving(noise, x, y, r, bearing);
+            // Past the kerb the outer stones run on under the clear border.
+            c = Paving(noise, x, y, std::min(r, kEdge - 0.02f), bearing);
         }
         // Weather: dark stains, and wet, darker stone towards the water.
         c = Scale(c, (0.82f + 0.25f * stain) * (1.0f - 0.3f * Smooth(0.88f, 0.97f, r)));
