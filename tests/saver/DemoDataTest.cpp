@@ -22,6 +22,7 @@
 #include "media/image/TextureList.h"
 #include "media/mesh/TEMDMesh.h"
 #include "nodes/terrain/TTerraBrushes.h"
+#include "platform/Paths.h"
 #include "saver/SaverBitmap.h"
 
 #define STB_IMAGE_STATIC
@@ -485,6 +486,7 @@ TEST_F(DemoData, SeaFramesTileAndLoopWithoutASeam)
         lists += IsTextureListName(entry.path().filename().string()) ? 1 : 0;
     }
     EXPECT_EQ(lists, 1);
+    EXPECT_TRUE(platform::FileExists(DataPath("Textures/Water2/Water.ifl").string())) << "the flat sea's spelling";
     const std::string text = ReadAll(DataPath("Textures/Water2/water.ifl"));
     const TTextureList list = ReadTextureList(BytesOf(text));
     EXPECT_TRUE(list.nestedLists.empty());
