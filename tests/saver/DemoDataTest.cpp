@@ -1,7 +1,7 @@
 // The demo the saver plays, as the build makes it: scenic-mkdata writes it into a copy of the
 // repository's data tree, the scene loads with every node read and every file it names present,
-// it plays into pictures that are lit and moving, and the shell's pictures decode as the saver
-// decodes them.
+// it plays into pictures that are lit and moving, the shell's pictures decode as the saver
+// decodes them, and the sea's frames tile and loop.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,10 @@
 #include "CommandRun.h"
 #include "TempWorkingDirectory.h"
 #include "media/image/DdsFile.h"
+#include "media/image/TextureList.h"
 #include "media/mesh/TEMDMesh.h"
 #include "nodes/terrain/TTerraBrushes.h"
+#include "platform/Paths.h"
 #include "saver/SaverBitmap.h"
 
 #define STB_IMAGE_STATIC
@@ -447,3 +449,129 @@ TEST_F(DemoData, TerrainIsPaintedWithItsMaterialsAndCarriesDecalsAndGrass)
 }
 
 }  // namespace
+
+// ---- the sea's pictures ----------------------------------------------------------------------
+
+// Mean difference of the colour channels of two pixel runs, each `count` pixels `step` apart.
+double RunDifference(const Rgba8& a, size_t startA, const Rgba8& b, size_t startB, int count, int step)
+{
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            sum += std::abs(int(a.pixels[(startA + size_t(i * step)) * 4 + size_t(k)]) -
+                            int(b.pixels[(startB + size_t(i * step)) * 4 + size_t(k)]));
+        }
+    }
+    return sum / (3.0 * count);
+}
+
+double ColumnDifference(const Rgba8& p, int x0, int x1)
+{
+    return RunDifference(p, size_t(x0), p, size_t(x1), p.height, p.width);
+}
+
+double RowDifference(const Rgba8& p, int y0, int y1)
+{
+    return RunDifference(p, size_t(y0 * p.width), p, size_t(y1 * p.width), p.width, 1);
+}
+
+double PictureDifference(const Rgba8& a, const Rgba8& b) { return RunDifference(a, 0, b, 0, a.width * a.height, 1); }
+
+TEST_F(DemoData, SeaFramesTileAndLoopWithoutASeam)
+{
+    // One list only: the spellings "water.ifl" and "Water.ifl" name it alike, and a second file
+    // differing in case would make the data tree ambiguous wherever case is ignored.
+    int lists = 0;
+    for (const auto& entry : fs::directory_iterator(DataPath("Textures/Water2"))) {
+        lists += IsTextureListName(entry.path().filename().string()) ? 1 : 0;
+    }
+    EXPECT_EQ(lists, 1);
+    EXPECT_TRUE(platform::FileExists(DataPath("Textures/Water2/Water.ifl").string())) << "the flat sea's spelling";
+    const std::string text = ReadAll(DataPath("Textures/Water2/water.ifl"));
+    const TTextureList list = ReadTextureList(BytesOf(text));
+    EXPECT_TRUE(list.nestedLists.empty());
+    ASSERT_GE(list.frames.size(), 16u);
+    ASSERT_LE(list.frames.size(), 32u);
+
+    std::vector<Rgba8> frames;
+    for (const TTextureListFrame& frame : list.frames) {
+        SCOPED_TRACE(frame.name);
+        EXPECT_GT(frame.duration, 0.0f);
+        frames.push_back(LoadRgba(DataPath("Textures/Water2/" + frame.name)));
+        ASSERT_FALSE(frames.back().pixels.empty());
+        EXPECT_EQ(frames.back().width, frames.front().width);
+        EXPECT_EQ(frames.back().height, frames.front().height);
+    }
+    const int size = frames.front().width;
+    EXPECT_EQ(size, frames.front().height);
+    EXPECT_TRUE(size == 128 || size == 256) << size;
+
+    // Across an edge a picture must change no more than between its neighbouring pixels there;
+    // one that does not wrap jumps by as much as between unrelated lines, well inside it as
+    // well (which shows that the check can tell a seam). Summed over every frame, since one
+    // frame's lines may happen to run along its edge.
+    double seam = 0, beside = 0, apart = 0, besideApart = 0;
+    const int q = size / 4;
+    for (const Rgba8& p : frames) {
+        seam += ColumnDifference(p, size - 1, 0) + RowDifference(p, size - 1, 0);
+        beside += (ColumnDifference(p, size - 2, size - 1) + ColumnDifference(p, 0, 1) +
+                   RowDifference(p, size - 2, size - 1) + RowDifference(p, 0, 1)) /
+                  2;
+        apart += ColumnDifference(p, q, 3 * q) + RowDifference(p, q, 3 * q);
+        besideApart += (ColumnDifference(p, q - 1, q) + ColumnDifference(p, 3 * q, 3 * q + 1) +
+                        RowDifference(p, q - 1, q) + RowDifference(p, 3 * q, 3 * q + 1)) /
+                       2;
+    }
+    EXPECT_LT(seam / beside, 1.3) << "the edges meet";
+    EXPECT_GT(apart / besideApart, 2.0) << "a seam would show";
+
+    // In time likewise: from the last frame back to the first is a step like any other, while
+    // frames half a loop apart differ clearly more.
+    double step = 0, halfLoop = 0;
+    const size_t n = frames.size();
+    for (size_t f = 0; f < n; ++f) {
+        const double d = PictureDifference(frames[f], frames[(f + 1) % n]);
+        EXPECT_GT(d, 0.5) << "frame " << f << " moves on";
+        if (f + 1 < n) {
+            step += d / double(n - 1);
+        }
+        halfLoop += PictureDifference(frames[f], frames[(f + n / 2) % n]) / double(n);
+    }
+    EXPECT_LT(PictureDifference(frames.back(), frames.front()), 1.3 * step);
+    EXPECT_GT(halfLoop, 2.0 * step);
+
+    // Without shaders the flat sea is this picture alone: dark blue-green water, not grey noise.
+    double red = 0, green = 0, blue = 0;
+    const Rgba8& first = frames.front();
+    for (size_t i = 0; i < first.pixels.size(); i += 4) {
+        red += first.pixels[i], green += first.pixels[i + 1], blue += first.pixels[i + 2];
+    }
+    const double count = double(first.pixels.size() / 4);
+    red /= count, green /= count, blue /= count;
+    EXPECT_LT(red + 20, green);
+    EXPECT_LT(red + 20, blue);
+    EXPECT_LT((red + green + blue) / 3, 110);
+}
+
+TEST_F(DemoData, PlatformIsAnOpaqueDiscOnAClearGround)
+{
+    const Rgba8 platform = LoadRgba(DataPath("Textures/Decals/cannon_plat.tga"));
+    ASSERT_EQ(platform.width, 256);
+    ASSERT_EQ(platform.height, 256);
+    int soft = 0;
+    for (int y = 0; y < platform.height; ++y) {
+        for (int x = 0; x < platform.width; ++x) {
+            // Distance from the middle in halves of the width, taken at the pixel's centre.
+            const double r = std::hypot(x + 0.5 - 128, y + 0.5 - 128) / 128;
+            const int alpha = platform.Alpha(x, y);
+            if (r >= 0.99) {
+                ASSERT_EQ(alpha, 0) << x << "," << y << ": drawn with border addressing, the edge must be clear";
+            } else if (r <= 0.9) {
+                ASSERT_EQ(alpha, 255) << x << "," << y;
+            } else {
+                soft += alpha > 0 && alpha < 255 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(soft, 2 * 256) << "a soft rim all round, not a cut edge";
+}

@@ -7,7 +7,8 @@
 //                   command and random links, and a flag driven by a frame clip;
 //   Textures/       sprites, the sky box's six sides (SkyBox/), the sun's glow and lens-flare
 //                   pictures (Sun/), the terrain's materials, decal and grass (Terra/, Decals/,
-//                   Grass/);
+//                   Grass/), the sea's looping frames and the platform it carries
+//                   (Water2/, Decals/);
 //   Editor/         the terrain editor's brushes (Brushes.txt);
 //   and the rest of the demo the saver plays (DemoData.h).
 // The output depends on nothing but this program: no clock, no random seed, so every run writes
@@ -28,6 +29,7 @@
 #include "media/mesh/TEMDWriter.h"
 #include "tools/scenic-mkdata/Crates.h"
 #include "tools/scenic-mkdata/DemoData.h"
+#include "tools/scenic-mkdata/DemoWater.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
 
 namespace {
@@ -46,7 +48,9 @@ const char kUsage[] =
     "                  SkyBox/sky_ft/bk/rt/lf/up/dn.jpg (the sky box's sides),\n"
     "                  Sun/corona.tga coronacircle.tga coronaringa.tga (the sun's glow and flares),\n"
     "                  Terra/Black.bmp meadow.jpg heath.jpg earth.tga rock.dds (the terrain's\n"
-    "                  materials), Decals/worn_path.tga, Grass/blades.tga\n"
+    "                  materials), Decals/worn_path.tga, Grass/blades.tga,\n"
+    "                  Water2/water.ifl with water_00 ... water_31.tga (the sea's looping frames),\n"
+    "                  Decals/cannon_plat.tga (a stone platform for the sea's projected texture)\n"
     "  Editor/Brushes.txt  the terrain editor's four brushes\n"
     "  the demo the saver plays: Scene.xml and Scenes/Demo.xml (and Scenes/Showcase.xml, a\n"
     "  small scene of screen layers and particles for authors), the garden's meshes and\n"
@@ -491,6 +495,9 @@ int Generate(const std::string& root)
                     out.Write("Meshes/walker.eap", WalkerGraph()) && out.Write("Meshes/flag.emd", WriteEmd(flag)) &&
                     out.Write("Meshes/flag_wave.efa", FlagClip(flag)) && out.Write("Meshes/flag.eap", FlagGraph()) &&
                     WriteCrates([&out](const std::string& name, const std::vector<uint8_t>& bytes) {
+                        return out.Write(name, bytes);
+                    }) &&
+                    WriteDemoWater([&out](const std::string& name, const std::vector<uint8_t>& bytes) {
                         return out.Write(name, bytes);
                     }) &&
                     WriteDemo(Walker(), flag, [&out](const std::string& name, const std::vector<uint8_t>& bytes) {
