@@ -23,7 +23,7 @@ namespace {
 
 using namespace sceneimage;
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kWidth = sceneimage::kPictureWidth, kHeight = sceneimage::kPictureHeight;
 
 // Where a world point lands in this suite's pictures.
 Vec2 OnScreen(const Vec3& point, const Vec3& eye, float yaw, float pitch)
@@ -44,23 +44,8 @@ Vec3 SidePoint(int side, float u, float v)
     }
 }
 
-class EnvironmentImageTest : public testing::Test {
+class EnvironmentImageTest : public SceneImageTest {
 protected:
-    void SetUp() override
-    {
-        if (!SceneImageFolder::ToolBuilt()) {
-            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
-        }
-    }
-    bool Play(const std::string& objects, PngPicture& picture)
-    {
-        std::string output;
-        const bool played = folder.Play(objects, 0.25, kWidth, kHeight, picture, output);
-        EXPECT_TRUE(played) << output;
-        return played;
-    }
-
-    SceneImageFolder folder;
 };
 
 TEST_F(EnvironmentImageTest, ALitSquareShowsAmbientPlusTheCosineOfItsLight)

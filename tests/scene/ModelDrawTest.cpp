@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeAdapterSource.h"
+#include "SceneDevice.h"
 #include "SceneTestSupport.h"
 #include "TempWorkingDirectory.h"
 #include "app/CVideoDevice.h"
@@ -58,27 +58,10 @@ protected:
 
     void SetUp() override
     {
-        const std::filesystem::path shaders = std::filesystem::path(MORVEL_SOURCE_DIR) / "Data" / "Shaders";
-        std::filesystem::create_directories(folder.Path() + "/Data/Shaders");
-        std::filesystem::copy(shaders, folder.Path() + "/Data/Shaders", std::filesystem::copy_options::recursive);
-        platform::SetUiServices(&ui);
-        platform::WindowOptions options;
-        options.title = "model";
-        options.width = kWidth;
-        options.height = kHeight;
-        options.visible = false;
-        window = platform::Window::Create(options, nullptr);
-        ASSERT_NE(window, nullptr);
-        std::vector<gpu::AdapterInfo> adapters{
-            FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{kWidth, kHeight}}))};
-        g_VideoDevice.SetAdapterSource(std::make_unique<FakeAdapterSource>(adapters));
-        ASSERT_EQ(g_VideoDevice.Initialize(), 0);
-        g_VideoDevice.Settings().windowed = 1;
-        ASSERT_EQ(g_VideoDevice.CreateDevice(window.get()), 0);
-        g_TextureManager.SetDevice(g_VideoDevice.Settings().displayFormat, window.get());
-        g_BufferManager.Init(window.get());
-        g_EffectManager.Release();
-        g_EffectManager.SetDevice(window.get());
+        device.Open(folder.Path(), "model", kWidth, kHeight);
+        if (HasFatalFailure()) {
+            return;
+        }
         g_MeshCache.SetQuiet(true);
 
         // A square two units tall around the origin, white.
@@ -100,18 +83,8 @@ protected:
         file.objects.push_back(object);
         ASSERT_TRUE(WriteEmdFile(file, folder.Path() + "/Data/Meshes/ModelDraw/square.emd"));
     }
-    void TearDown() override
-    {
-        g_EffectManager.Release();
-        g_TextureManager.FreeAll();
-        g_BufferManager.ReleaseAll();
-        g_VideoDevice.Release();
-        platform::SetUiServices(nullptr);
-    }
-
     TempWorkingDirectory folder;
-    platform::HeadlessUiServices ui;
-    std::unique_ptr<platform::Window> window;
+    scenetest::SceneDevice device;
 };
 
 struct DrawCase {

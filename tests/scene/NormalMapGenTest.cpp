@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "FakeAdapterSource.h"
+#include "SceneDevice.h"
 #include "TempWorkingDirectory.h"
 #include "app/CVideoDevice.h"
 #include "media/effect/CEffectManager.h"
@@ -27,36 +27,11 @@ class NormalMapGenTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path shaders = std::filesystem::path(MORVEL_SOURCE_DIR) / "Data" / "Shaders";
-        std::filesystem::create_directories(folder.Path() + "/Data/Shaders");
-        std::filesystem::copy(shaders, folder.Path() + "/Data/Shaders", std::filesystem::copy_options::recursive);
-        platform::SetUiServices(&ui);
-        platform::WindowOptions options;
-        options.title = "normal map";
-        options.width = 640;
-        options.height = 480;
-        options.visible = false;
-        window = platform::Window::Create(options, nullptr);
-        ASSERT_NE(window, nullptr);
-        std::vector<gpu::AdapterInfo> adapters{
-            FakeAdapterSource::MakeAdapter(FakeAdapterSource::BothDepths({{640, 480}}))};
-        g_VideoDevice.SetAdapterSource(std::make_unique<FakeAdapterSource>(adapters));
-        ASSERT_EQ(g_VideoDevice.Initialize(), 0);
-        g_VideoDevice.Settings().windowed = 1;
-        ASSERT_EQ(g_VideoDevice.CreateDevice(window.get()), 0);
-        g_TextureManager.SetDevice(g_VideoDevice.Settings().displayFormat, window.get());
-        g_BufferManager.Init(window.get());
-        g_EffectManager.Release();
-        g_EffectManager.SetDevice(window.get());
+        device.Open(folder.Path(), "normal map", 640, 480);
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_GE(g_EffectManager.Find(TNormalMapGen::kEffect).index, 0) << "normalmapgen.fx compiles";
-    }
-    void TearDown() override
-    {
-        g_EffectManager.Release();
-        g_TextureManager.FreeAll();
-        g_BufferManager.ReleaseAll();
-        g_VideoDevice.Release();
-        platform::SetUiServices(nullptr);
     }
 
     gpu::Image ReadMap(const TNormalMapGen& generator)
@@ -67,8 +42,7 @@ protected:
     }
 
     TempWorkingDirectory folder;
-    platform::HeadlessUiServices ui;
-    std::unique_ptr<platform::Window> window;
+    scenetest::SceneDevice device;
 };
 
 // The normal the map should hold over height texel (x, y), as 0 ... 255 channels.

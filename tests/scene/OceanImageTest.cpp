@@ -13,7 +13,7 @@ namespace {
 
 using namespace sceneimage;
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kWidth = sceneimage::kPictureWidth, kHeight = sceneimage::kPictureHeight;
 
 std::string Ocean(const std::string& extra = "")
 {
@@ -23,21 +23,8 @@ std::string Ocean(const std::string& extra = "")
                     extra);
 }
 
-class OceanImageTest : public testing::Test {
+class OceanImageTest : public SceneImageTest {
 protected:
-    void SetUp() override
-    {
-        if (!SceneImageFolder::ToolBuilt()) {
-            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
-        }
-    }
-    bool Play(const std::string& objects, PngPicture& picture)
-    {
-        std::string output;
-        const bool played = folder.Play(objects, 0.25, kWidth, kHeight, picture, output);
-        EXPECT_TRUE(played) << output;
-        return played;
-    }
     // Pixels of the picture whose red stands well above green and blue.
     static int WaterPixels(const PngPicture& picture)
     {
@@ -50,8 +37,6 @@ protected:
         }
         return count;
     }
-
-    SceneImageFolder folder;
 };
 
 TEST_F(OceanImageTest, FromAboveTheSeaShowsItsWaterColourEverywhere)

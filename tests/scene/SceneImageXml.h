@@ -1,6 +1,9 @@
 #pragma once
 // Writing the scene objects of image tests as scene-file text, and reading the pictures back:
-// where a world point lands for a camera, the mean colour round a pixel, the brightest channel.
+// where a world point lands for a camera, the mean colour round a pixel, the brightest channel;
+// and the fixture the image tests share.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,5 +101,28 @@ inline int Brightest(const PngPicture& picture)
     }
     return brightest;
 }
+
+// The image tests' picture size.
+constexpr int kPictureWidth = 160, kPictureHeight = 120;
+
+// Skips without scenic-render; plays scene objects for a quarter of a second at the picture size.
+class SceneImageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!SceneImageFolder::ToolBuilt()) {
+            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+        }
+    }
+    bool Play(const std::string& objects, PngPicture& picture)
+    {
+        std::string output;
+        const bool played = folder.Play(objects, 0.25, kPictureWidth, kPictureHeight, picture, output);
+        EXPECT_TRUE(played) << output;
+        return played;
+    }
+
+    SceneImageFolder folder;
+};
 
 }  // namespace sceneimage

@@ -18,7 +18,7 @@ namespace {
 
 using namespace sceneimage;
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kWidth = sceneimage::kPictureWidth, kHeight = sceneimage::kPictureHeight;
 // The camera stands this high over the origin, looking down.
 constexpr float kEyeHeight = 12.0f;
 const Vec3 kEye{0.0f, kEyeHeight, 0.0f};
@@ -58,12 +58,13 @@ std::string Ambient(float level)
     return Node("AmbientLight", "Sky", SceneValue("R", v) + SceneValue("G", v) + SceneValue("B", v));
 }
 
-class TerrainImageTest : public testing::Test {
+class TerrainImageTest : public SceneImageTest {
 protected:
     void SetUp() override
     {
-        if (!SceneImageFolder::ToolBuilt()) {
-            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+        SceneImageTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         ASSERT_TRUE(folder.WriteSolidTexture("Terra/Black.bmp", 0, 0, 0));
         ASSERT_TRUE(folder.WriteSolidTexture("Terra/red.png", 255, 0, 0));
@@ -71,15 +72,6 @@ protected:
         ASSERT_TRUE(folder.WriteSolidTexture("Terra/grey.png", 128, 128, 128));
         folder.SetView(kEye.x, kEye.y, kEye.z, 0.0f, -90.0f);
     }
-    bool Play(const std::string& objects, PngPicture& picture)
-    {
-        std::string output;
-        const bool played = folder.Play(objects, 0.25, kWidth, kHeight, picture, output);
-        EXPECT_TRUE(played) << output;
-        return played;
-    }
-
-    SceneImageFolder folder;
 };
 
 TEST_F(TerrainImageTest, TwoMaterialsBlendLinearlyAcrossACell)

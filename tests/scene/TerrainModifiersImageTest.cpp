@@ -16,12 +16,14 @@
 
 namespace {
 
+using sceneimage::SceneImageTest;
+
 using sceneimage::Around;
 using sceneimage::Gfx;
 using sceneimage::Node;
 using sceneimage::Number;
 
-constexpr int kWidth = 160, kHeight = 120;
+constexpr int kWidth = sceneimage::kPictureWidth, kHeight = sceneimage::kPictureHeight;
 constexpr unsigned char kGround = 120;
 constexpr unsigned char kRed[3] = {230, 20, 20};
 
@@ -95,12 +97,13 @@ int GreenPixels(const PngPicture& picture)
     return count;
 }
 
-class TerrainModifiersImageTest : public testing::Test {
+class TerrainModifiersImageTest : public SceneImageTest {
 protected:
     void SetUp() override
     {
-        if (!SceneImageFolder::ToolBuilt()) {
-            GTEST_SKIP() << "scenic-render is not built in " << MORVEL_BINARY_DIR;
+        SceneImageTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         ASSERT_TRUE(folder.WriteSolidTexture("Terra/ground.png", kGround, kGround, kGround));
         // Large enough that the fade into the transparent border stays within a pixel or two.
@@ -111,15 +114,6 @@ protected:
         ASSERT_TRUE(folder.WriteTexture("Decals/red.png", 64, 64, 3, red));
         ASSERT_TRUE(folder.WriteSolidTexture("Grass/blade.png", 20, 220, 20));
     }
-    bool Play(const std::string& objects, PngPicture& picture)
-    {
-        std::string output;
-        const bool played = folder.Play(objects, 0.25, kWidth, kHeight, picture, output);
-        EXPECT_TRUE(played) << output;
-        return played;
-    }
-
-    SceneImageFolder folder;
 };
 
 TEST_F(TerrainModifiersImageTest, ATurnedDecalLiesAlongItsAngle)
