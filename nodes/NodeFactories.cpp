@@ -29,6 +29,7 @@
 #include "nodes/terrain/TNode_GFX_TerraGrass.h"
 #include "nodes/terrain/TNode_GFX_TerraHide.h"
 #include "nodes/terrain/TNode_Terra.h"
+#include "nodes/water/TNode_GFX_Reflection.h"
 #include "nodes/water/TNode_Ocean.h"
 #include "scene/TTypeRegistry.h"
 
@@ -89,6 +90,8 @@ void PlugNodeFactories(TTypeRegistry& registry)
     Plug(registry, TNode_Sun::kTypeName, {&TNode_Sun::Create, &TNode_Sun::CopyFields, &TNode_Sun::Container()});
     Plug(registry, TNode_Ocean::kTypeName, {&TNode_Ocean::Create, &TNode_Ocean::CopyFields, &TNode_Ocean::Container()});
     Plug(registry, TNode_Terra::kTypeName, {&TNode_Terra::Create, &TNode_Terra::CopyFields, nullptr});
+    PlugGfx(registry, TNode_GFX_Reflection::kTypeName,
+            {&TNode_GFX_Reflection::Create, &TNode_GFX_Reflection::CopySettings});
     PlugGfx(registry, TNode_GFX_Attach::kTypeName, {&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});
     PlugGfx(registry, TNode_GFX_Track::kTypeName, {&TNode_GFX_Track::Create, &TNode_GFX_Track::CopySettings});
     PlugGfx(registry, TNode_GFX_PerPixelLighting::kTypeName,

@@ -1,6 +1,7 @@
 // The ocean played by scenic-render --scene: seen from above the water shows its own colour
 // (little is mirrored looking straight down), the sea covers the view round a camera far from the
-// origin whatever its scale, and without pixel shader 2.0 the foam list alone colours the tiles.
+// origin whatever its scale, a node with a Reflection shows in the water below it, and without
+// pixel shader 2.0 the foam list alone colours the tiles.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 #include "SceneImage.h"
 #include "SceneImageXml.h"
+#include "SquareMesh.h"
+#include "math/Matrix.h"
 
 namespace {
 
@@ -61,6 +64,32 @@ TEST_F(OceanImageTest, FromAboveTheSeaShowsItsWaterColourEverywhere)
         }
         EXPECT_GT(WaterPixels(picture), kWidth * kHeight * 95 / 100) << "water under the whole view";
     }
+}
+
+TEST_F(OceanImageTest, ANodeWithAReflectionShowsInTheWaterBelowIt)
+{
+    // A red square hanging over the sea before a camera looking a little down, across the water.
+    ASSERT_TRUE(folder.WriteSolidTexture("grey.png", 255, 40, 40));
+    ASSERT_TRUE(folder.WriteMesh("square.emd", SquareMesh()));
+    const Vec3 eye{0.0f, 3.0f, 0.0f};
+    folder.SetView(eye.x, eye.y, eye.z, 90.0f, -8.0f);
+    const Vec3 square{0.0f, 5.0f, 30.0f};
+    // Its mirror image, as the water shows it.
+    const Vec2 mirrored = OnScreen({square.x, -square.y, square.z}, eye, 90.0f, -8.0f, kWidth, kHeight);
+    ASSERT_GT(mirrored.y, kHeight / 2.0f);
+    ASSERT_LT(mirrored.y, float(kHeight));
+    double red[2] = {};
+    for (int reflected = 0; reflected < 2; ++reflected) {
+        PngPicture picture;
+        const std::string gfx = reflected ? Gfx("Reflection") : "";
+        if (!Play(Node("Ocean", "Sea", SceneValue("Height", "0") + SceneValue("penaPow", "0")) +
+                      Square("Buoy", square, 6.0f, Matrix::Identity(), gfx),
+                  picture)) {
+            return;
+        }
+        red[reflected] = Around(picture, mirrored, 0) - Around(picture, mirrored, 2);
+    }
+    EXPECT_GT(red[1], red[0] + 40.0) << "the water under the square turns red with its reflection";
 }
 
 TEST_F(OceanImageTest, WithoutPixelShadersTheFoamListColoursTheTiles)

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "SceneTestSupport.h"
+#include "nodes/water/TNode_GFX_Reflection.h"
 #include "nodes/water/TNode_Ocean.h"
 #include "nodes/water/TReflectionPass.h"
+#include "scene/TTypeGroups.h"
 
 namespace {
 
@@ -80,6 +82,34 @@ TEST_F(OceanNodeTest, CommandsFadeTheWavesAndRefuseTooLittle)
     g_Scene.Stop();
     EXPECT_FLOAT_EQ(sea->Water_color[0], 11.0f / 255.0f) << "play's end restores the colours";
     EXPECT_FLOAT_EQ(sea->Height, 0.25f);
+}
+
+TEST_F(OceanNodeTest, ReflectionEnrolsItsOwnerUntilItsLastReflectionGoes)
+{
+    TNode* rock = registry->CreateNode("Model");
+    ASSERT_NE(rock, nullptr);
+    rock->SetName("Rock");
+    g_Scene.AddNode(rock);
+    auto reflected = [] {
+        const TTypeGroup* group = g_Scene.GetGroup(TReflectionPass::kGroup);
+        return group ? int(group->members.size()) : 0;
+    };
+    TNode_GFX* first = registry->CreateGfx("Reflection");
+    TNode_GFX* second = registry->CreateGfx("Reflection");
+    ASSERT_NE(dynamic_cast<TNode_GFX_Reflection*>(first), nullptr);
+    for (TNode_GFX* modifier : {first, second}) {
+        rock->modifiers.push_back(modifier);
+        modifier->AttachTo(rock);
+    }
+    EXPECT_EQ(reflected(), 1) << "a node joins once";
+    first->Release();
+    rock->modifiers.erase(rock->modifiers.begin());
+    delete first;
+    EXPECT_EQ(reflected(), 1) << "the other reflection still holds it";
+    second->Release();
+    rock->modifiers.clear();
+    delete second;
+    EXPECT_EQ(reflected(), 0);
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST(TypeRegistry, OnlyBuiltTypesCreateNodes)
     auto registry = scenetest::MakeRegistry(false);
     EXPECT_EQ(registry->CreateNode("FlatOcean"), nullptr);
     EXPECT_EQ(registry->CreateNode("Nothing"), nullptr);
-    EXPECT_EQ(registry->CreateGfx("Reflection"), nullptr);
+    EXPECT_EQ(registry->CreateGfx("ProjTexture"), nullptr);
 
     std::unique_ptr<TNode> triger(registry->CreateNode("Triger"));
     ASSERT_NE(triger, nullptr);
