@@ -4,6 +4,7 @@
 
 #include "app/CVideoDevice.h"
 #include "media/image/CTextureManager.h"
+#include "nodes/terrain/GrowingVertices.h"
 #include "nodes/terrain/TNode_Terra.h"
 #include "nodes/terrain/TTerrainGrid.h"
 #include "scene/TScene.h"
@@ -109,8 +110,7 @@ void TNode_GFX_GlobalTerraShadow::BuildVertices(const TTerrainGrid& grid, std::v
 bool TNode_GFX_GlobalTerraShadow::GridChanged() const
 {
     const TNode_Terra* terrain = Terrain();
-    return terrain && (terrain->grid.NumX != builtNumX_ || terrain->grid.NumZ != builtNumZ_ ||
-                       terrain->grid.sizeX != builtSizeX_ || terrain->grid.sizeZ != builtSizeZ_);
+    return terrain && terrain->grid.GetShape() != builtShape_;
 }
 
 void TNode_GFX_GlobalTerraShadow::RebuildMesh()
@@ -121,26 +121,9 @@ void TNode_GFX_GlobalTerraShadow::RebuildMesh()
         return;
     }
     const TTerrainGrid& grid = terrain->grid;
-    builtNumX_ = grid.NumX;
-    builtNumZ_ = grid.NumZ;
-    builtSizeX_ = grid.sizeX;
-    builtSizeZ_ = grid.sizeZ;
+    builtShape_ = grid.GetShape();
     BuildVertices(grid, scratch_);
-    const int count = int(scratch_.size());
-    if (count == 0) {
-        return;
-    }
-    if (buffer < 0 || count > capacity_) {
-        g_BufferManager.CreateVertices(buffer, kStaticVertex, count);
-        capacity_ = count;
-    }
-    auto* target = static_cast<StaticVertex*>(g_BufferManager.LockVertices(buffer));
-    if (!target) {
-        return;
-    }
-    std::copy(scratch_.begin(), scratch_.end(), target);
-    g_BufferManager.UnlockVertices(buffer);
-    triangles = count / 3;
+    triangles = WriteGrowingVertices(buffer, capacity_, {&scratch_}) / 3;
 }
 
 void TNode_GFX_GlobalTerraShadow::Update(float)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/mesh/CBufferManager.h"
+#include "nodes/terrain/TTerrainGrid.h"
 #include "scene/TNode_GFX.h"
 
 class TNode_Terra;
@@ -51,6 +52,5 @@ private:
     uint32_t clearedGeneration_[2] = {0, 0};
     int capacity_ = 0;
     std::vector<StaticVertex> scratch_;
-    int builtNumX_ = 0, builtNumZ_ = 0;
-    float builtSizeX_ = 0.0f, builtSizeZ_ = 0.0f;
+    TTerrainGrid::Shape builtShape_;
 };

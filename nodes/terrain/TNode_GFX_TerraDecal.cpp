@@ -9,6 +9,7 @@
 #include "math/Matrix.h"
 #include "math/Scalar.h"
 #include "media/effect/CEffectManager.h"
+#include "nodes/terrain/GrowingVertices.h"
 #include "nodes/terrain/TNode_Terra.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/SceneText.h"
@@ -118,17 +119,13 @@ void TNode_GFX_TerraDecal::LoadTexture(TTerraDecal& decal, const char* name) con
 bool TNode_GFX_TerraDecal::GridChanged() const
 {
     const TNode_Terra* terrain = Terrain();
-    return terrain && (terrain->grid.NumX != builtNumX_ || terrain->grid.NumZ != builtNumZ_ ||
-                       terrain->grid.sizeX != builtSizeX_ || terrain->grid.sizeZ != builtSizeZ_);
+    return terrain && terrain->grid.GetShape() != builtShape_;
 }
 
 void TNode_GFX_TerraDecal::NoteGrid()
 {
     if (const TNode_Terra* terrain = Terrain()) {
-        builtNumX_ = terrain->grid.NumX;
-        builtNumZ_ = terrain->grid.NumZ;
-        builtSizeX_ = terrain->grid.sizeX;
-        builtSizeZ_ = terrain->grid.sizeZ;
+        builtShape_ = terrain->grid.GetShape();
     }
 }
 
@@ -182,17 +179,7 @@ void TNode_GFX_TerraDecal::UploadDecal(TTerraDecal& decal, const std::vector<Sta
         decal.capacity = 0;
         spareBuffers_.pop_back();
     }
-    if (decal.buffer < 0 || count > decal.capacity) {
-        g_BufferManager.CreateVertices(decal.buffer, kStaticVertex, count);
-        decal.capacity = count;
-    }
-    auto* target = static_cast<StaticVertex*>(g_BufferManager.LockVertices(decal.buffer));
-    if (!target) {
-        return;
-    }
-    std::copy(vertices.begin(), vertices.end(), target);
-    g_BufferManager.UnlockVertices(decal.buffer);
-    decal.triangles = count / 3;
+    decal.triangles = WriteGrowingVertices(decal.buffer, decal.capacity, {&vertices}) / 3;
 }
 
 void TNode_GFX_TerraDecal::FreeBuffer(TTerraDecal& decal)

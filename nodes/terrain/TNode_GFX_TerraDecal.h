@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "nodes/terrain/TTerrainGrid.h"
 #include "nodes/terrain/TerraDecalMesh.h"
 #include "scene/TNode_GFX.h"
 
@@ -71,6 +72,5 @@ private:
     std::vector<int> spareBuffers_;  // buffers of deleted decals, for the next ones
     std::vector<StaticVertex> scratch_;
     // The grid the meshes were cut from.
-    int builtNumX_ = 0, builtNumZ_ = 0;
-    float builtSizeX_ = 0.0f, builtSizeZ_ = 0.0f;
+    TTerrainGrid::Shape builtShape_;
 };

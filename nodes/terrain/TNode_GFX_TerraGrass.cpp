@@ -8,6 +8,7 @@
 #include "math/Matrix.h"
 #include "media/effect/CEffectManager.h"
 #include "nodes/logic/EditorMeshes.h"
+#include "nodes/terrain/GrowingVertices.h"
 #include "nodes/terrain/TNode_Terra.h"
 #include "nodes/terrain/TerraPicking.h"
 #include "scene/IEditorWidgets.h"
@@ -176,17 +177,7 @@ void TNode_GFX_TerraGrass::RebuildLayer(int index)
         layer.capacity = 0;
         spareBuffers_.pop_back();
     }
-    if (layer.buffer < 0 || count > layer.capacity) {
-        g_BufferManager.CreateVertices(layer.buffer, kStaticVertex, count);
-        layer.capacity = count;
-    }
-    auto* target = static_cast<StaticVertex*>(g_BufferManager.LockVertices(layer.buffer));
-    if (!target) {
-        return;
-    }
-    std::copy(scratch_.begin(), scratch_.end(), target);
-    g_BufferManager.UnlockVertices(layer.buffer);
-    layer.triangles = count / 3;
+    layer.triangles = WriteGrowingVertices(layer.buffer, layer.capacity, {&scratch_}) / 3;
 }
 
 void TNode_GFX_TerraGrass::FreeBuffer(TTerraGrassLayer& layer)

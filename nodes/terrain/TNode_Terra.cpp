@@ -12,6 +12,7 @@
 #include "nodes/environment/TLightCollection.h"
 #include "nodes/logic/EditorMeshes.h"
 #include "nodes/terrain/TerraPicking.h"
+#include "nodes/terrain/TerraSceneFile.h"
 #include "platform/Paths.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/SceneText.h"
@@ -111,26 +112,11 @@ void TNode_Terra::LoadMaterialTexture(Material& material) const
 
 void TNode_Terra::SaveProperties(TSceneWriter& writer)
 {
+    std::vector<const char*> userMaterials;
     for (size_t i = 1; i < materials.size(); ++i) {
-        writer.BeginElement("Material");
-        writer.WriteText("TexName", materials[i].name);
-        writer.EndElement("Material");
+        userMaterials.push_back(materials[i].name);
     }
-    writer.WriteFloat("sizeX", grid.sizeX);
-    writer.WriteFloat("sizeZ", grid.sizeZ);
-    writer.WriteInt("NumX", grid.NumX);
-    writer.WriteInt("NumZ", grid.NumZ);
-    for (const TTerraVertex& v : grid.vertices) {
-        writer.BeginElement("LandCell");
-        writer.WriteInt("TextIndex", v.TextIndex);
-        writer.WriteFloat("Height", v.y);
-        writer.EndElement("LandCell");
-    }
-    writer.WriteFloat("fgR1", fgR1);
-    writer.WriteFloat("fgG1", fgG1);
-    writer.WriteFloat("fgB1", fgB1);
-    writer.WriteFloat("fgDistance", fgDistance);
-    writer.WriteBool("isFogged", isFogged);
+    WriteTerraProperties(writer, userMaterials, grid, TTerraFog{fgR1, fgG1, fgB1, fgDistance, isFogged});
 }
 
 void TNode_Terra::LoadProperties(const TSceneElement& properties)

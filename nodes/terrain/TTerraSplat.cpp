@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nodes/terrain/GrowingVertices.h"
 #include "nodes/terrain/TTerrainGrid.h"
 
 namespace {
@@ -123,33 +124,6 @@ private:
     TTerraSplat& splat_;
 };
 
-// Creates or grows a buffer for `count` vertices and writes `lists` into it one after the other.
-void Write(int& buffer, int& capacity, std::initializer_list<const std::vector<StaticVertex>*> lists)
-{
-    size_t count = 0;
-    for (const auto* list : lists) {
-        count += list->size();
-    }
-    if (count == 0) {
-        return;
-    }
-    if (buffer < 0 || size_t(capacity) < count) {
-        g_BufferManager.CreateVertices(buffer, kStaticVertex, int(count));
-        capacity = int(count);
-    }
-    auto* target = static_cast<StaticVertex*>(g_BufferManager.LockVertices(buffer));
-    if (!target) {
-        return;
-    }
-    for (const auto* list : lists) {
-        if (!list->empty()) {
-            std::memcpy(target, list->data(), list->size() * sizeof(StaticVertex));
-            target += list->size();
-        }
-    }
-    g_BufferManager.UnlockVertices(buffer);
-}
-
 }  // namespace
 
 TTerraSplat BuildTerraSplat(const TTerrainGrid& grid, int materialCount)
@@ -177,10 +151,10 @@ void TTerraChunk::Upload(const TTerraSplat& splat)
         MaterialBuffer& target = materials[i];
         target.solidTriangles = int(lists.solid.size() / 3);
         target.blendedTriangles = int(lists.blended.size() / 3);
-        Write(target.buffer, target.capacity, {&lists.solid, &lists.blended});
+        WriteGrowingVertices(target.buffer, target.capacity, {&lists.solid, &lists.blended});
     }
     baseTriangles = int(splat.base.size() / 3);
-    Write(baseBuffer, baseCapacity, {&splat.base});
+    WriteGrowingVertices(baseBuffer, baseCapacity, {&splat.base});
 }
 
 void TTerraChunk::FitBox(const TTerrainGrid& grid)

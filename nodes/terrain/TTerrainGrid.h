@@ -33,6 +33,14 @@ struct TTerraTriangle {
 
 class TTerrainGrid {
 public:
+    // What a mesh cut from the grid depends on besides the heights: another shape means cutting
+    // it again.
+    struct Shape {
+        int NumX = 0, NumZ = 0;
+        float sizeX = 0.0f, sizeZ = 0.0f;
+        bool operator==(const Shape&) const = default;
+    };
+
     // Vertices along a side: at least one cell, and few enough that a grid's meshes stay in the
     // tens of megabytes.
     static constexpr int kMinSide = 2;
@@ -47,6 +55,7 @@ public:
     // height; new ones get material 1 and height 0.
     void Rebuild(float newSizeX, float newSizeZ, int newNumX, int newNumZ);
 
+    Shape GetShape() const { return {NumX, NumZ, sizeX, sizeZ}; }
     int Index(int column, int row) const { return row * NumX + column; }
     TTerraVertex& At(int column, int row) { return vertices[size_t(Index(column, row))]; }
     const TTerraVertex& At(int column, int row) const { return vertices[size_t(Index(column, row))]; }

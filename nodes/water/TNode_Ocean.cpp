@@ -304,7 +304,7 @@ void TNode_Ocean::Render()
     g_BufferManager.BindIndices(indexBuffer_);
     if (!withEffect) {
         g_TextureManager.Bind(0, foamTexture_.index);
-        DrawTiles(false);
+        DrawTiles(nullptr);
         g_VideoDevice.SetWorld(Matrix::Identity());
         return;
     }
@@ -322,7 +322,7 @@ void TNode_Ocean::Render()
     g_TextureManager.Bind(3, foamTexture_.index);
     g_EffectManager.Begin(effect, kTechnique);
     while (g_EffectManager.NextPass(effect)) {
-        DrawTiles(true);
+        DrawTiles(&effect);
         g_EffectManager.EndPass(effect);
     }
     g_EffectManager.End(effect);
@@ -331,13 +331,12 @@ void TNode_Ocean::Render()
     }
 }
 
-void TNode_Ocean::DrawTiles(bool withEffect)
+void TNode_Ocean::DrawTiles(const TEffectHandle* effect)
 {
     const Matrix camera = g_VideoDevice.GetInverseView();
     const float s = scale > 0.0f ? scale : 1.0f;
     const float bx = TileOrigin(camera.m[3][0], s), bz = TileOrigin(camera.m[3][2], s);
     const Matrix viewProjection = g_VideoDevice.GetView() * g_VideoDevice.GetProjection();
-    const TEffectHandle effect = g_EffectManager.Find(kEffect);
     for (int a = 0; a < kTilesASide; ++a) {
         for (int b = 0; b < kTilesASide; ++b) {
             const float tx = float(a - kTilesBefore) * kPatch, tz = float(b - kTilesBefore) * kPatch;
@@ -348,10 +347,10 @@ void TNode_Ocean::DrawTiles(bool withEffect)
             if (!TileInView(tile)) {
                 continue;
             }
-            if (withEffect) {
-                g_EffectManager.SetMatrix(effect, "loc_matrix", tile);
-                g_EffectManager.SetMatrix(effect, "view_proj_matrix", tile * viewProjection);
-                g_EffectManager.CommitChanges(effect);
+            if (effect) {
+                g_EffectManager.SetMatrix(*effect, "loc_matrix", tile);
+                g_EffectManager.SetMatrix(*effect, "view_proj_matrix", tile * viewProjection);
+                g_EffectManager.CommitChanges(*effect);
             } else {
                 g_VideoDevice.SetWorld(tile);
             }

@@ -16,6 +16,8 @@
 #include "scene/TNode.h"
 #include "scene/TValueContainer.h"
 
+struct TEffectHandle;
+
 class TNode_Ocean : public TNode {
 public:
     static constexpr const char* kTypeName = "Ocean";
@@ -82,7 +84,8 @@ private:
     void LoadTextures();
     void WriteVertices();
     void BuildIndices();
-    void DrawTiles(bool withEffect);
+    // Through the effect's current pass, or with the fixed pipeline when there is none.
+    void DrawTiles(const TEffectHandle* effect);
     bool TileInView(const Matrix& tile) const;
 
     TTextureHandle cubeTexture_;

@@ -1,7 +1,5 @@
 #include "nodes/water/TNormalMapGen.h"
 
-#include <cstring>
-
 #include "app/CVideoDevice.h"
 #include "media/effect/CEffectManager.h"
 #include "media/mesh/CBufferManager.h"
@@ -47,11 +45,7 @@ void TNormalMapGen::Upload()
     if (!target) {
         return;
     }
-    const std::vector<uint16_t> texels = noise_.Texels();
-    for (int row = 0; row < TWaterNoise::kField; ++row) {
-        std::memcpy(target + size_t(row) * size_t(pitch), &texels[size_t(row) * TWaterNoise::kField],
-                    TWaterNoise::kField * sizeof(uint16_t));
-    }
+    noise_.WriteTexels(target, pitch);
     g_TextureManager.Unlock(heightMap_.index, 0);
 }
 

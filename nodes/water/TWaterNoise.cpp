@@ -135,8 +135,16 @@ void TWaterNoise::SumField()
 std::vector<uint16_t> TWaterNoise::Texels() const
 {
     std::vector<uint16_t> texels(heights_.size());
-    for (size_t i = 0; i < heights_.size(); ++i) {
-        texels[i] = uint16_t((uint32_t(heights_[i]) & 0xFFFF) ^ 0x8000);
-    }
+    WriteTexels(reinterpret_cast<uint8_t*>(texels.data()), kField * int(sizeof(uint16_t)));
     return texels;
+}
+
+void TWaterNoise::WriteTexels(uint8_t* rows, int pitch) const
+{
+    for (int y = 0; y < kField; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(rows + size_t(y) * size_t(pitch));
+        for (int x = 0; x < kField; ++x) {
+            row[x] = uint16_t((uint32_t(heights_[size_t(y * kField + x)]) & 0xFFFF) ^ 0x8000);
+        }
+    }
 }

@@ -41,6 +41,8 @@ public:
     // by 32768, wrapped to 16 bits).
     const std::vector<int32_t>& Heights() const { return heights_; }
     std::vector<uint16_t> Texels() const;
+    // The same, written row by row into memory whose rows lie `pitch` bytes apart.
+    void WriteTexels(uint8_t* rows, int pitch) const;
 
 private:
     void BlendTile(int octave, double phase, float weight);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "nodes/terrain/TerraSceneFile.h"
 #include "tools/scenic-mkdata/DemoLayout.h"
 #include "tools/scenic-mkdata/DemoSky.h"
 #include "tools/scenic-mkdata/Noise.h"
@@ -213,27 +214,9 @@ float DemoTerrain::FootAt(float x, float z, float radius) const
 
 void DemoTerrain::WriteProperties(TSceneWriter& writer) const
 {
-    for (const char* file : kMaterialFiles) {
-        writer.BeginElement("Material");
-        writer.WriteText("TexName", file);
-        writer.EndElement("Material");
-    }
-    writer.WriteFloat("sizeX", grid_.sizeX);
-    writer.WriteFloat("sizeZ", grid_.sizeZ);
-    writer.WriteInt("NumX", grid_.NumX);
-    writer.WriteInt("NumZ", grid_.NumZ);
-    for (const TTerraVertex& v : grid_.vertices) {
-        writer.BeginElement("LandCell");
-        writer.WriteInt("TextIndex", v.TextIndex);
-        writer.WriteFloat("Height", v.y);
-        writer.EndElement("LandCell");
-    }
     const Vec3 fog = FogColour();
-    writer.WriteFloat("fgR1", fog.x);
-    writer.WriteFloat("fgG1", fog.y);
-    writer.WriteFloat("fgB1", fog.z);
-    writer.WriteFloat("fgDistance", kFogDistance);
-    writer.WriteBool("isFogged", true);
+    WriteTerraProperties(writer, {std::begin(kMaterialFiles), std::end(kMaterialFiles)}, grid_,
+                         TTerraFog{fog.x, fog.y, fog.z, kFogDistance, true});
 }
 
 void DemoTerrain::WriteDecals(TSceneWriter& writer) const
