@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 constexpr float kPi = 3.14159265f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29577951f;
@@ -17,4 +19,16 @@ constexpr unsigned UnitToByte(float value)
 {
     const float scaled = value * 255.0f;
     return scaled >= 255.0f ? 255u : (scaled > 0.0f ? unsigned(scaled) : 0u);
+}
+
+// The direction of an axis (x, z) in the ground plane, in radians 0 … 2π counted from +x towards
+// +z; `fallback` when the axis has no direction there.
+inline float AxisAngle(float axisX, float axisZ, float fallback)
+{
+    if (axisX == 0.0f && axisZ == 0.0f) {
+        return fallback;
+    }
+    const float angle = std::atan2(axisZ, axisX);
+    const float turned = angle < 0.0f ? angle + 2.0f * kPi : angle;
+    return turned >= 2.0f * kPi ? 0.0f : turned;
 }

@@ -29,6 +29,8 @@
 #include "nodes/terrain/TNode_GFX_TerraGrass.h"
 #include "nodes/terrain/TNode_GFX_TerraHide.h"
 #include "nodes/terrain/TNode_Terra.h"
+#include "nodes/water/TNode_FlatOcean.h"
+#include "nodes/water/TNode_GFX_OceanProj.h"
 #include "nodes/water/TNode_GFX_Reflection.h"
 #include "nodes/water/TNode_Ocean.h"
 #include "scene/TTypeRegistry.h"
@@ -89,7 +91,11 @@ void PlugNodeFactories(TTypeRegistry& registry)
          {&TNode_SkyBox::Create, &TNode_SkyBox::CopyFields, &TNode_SkyBox::Container()});
     Plug(registry, TNode_Sun::kTypeName, {&TNode_Sun::Create, &TNode_Sun::CopyFields, &TNode_Sun::Container()});
     Plug(registry, TNode_Ocean::kTypeName, {&TNode_Ocean::Create, &TNode_Ocean::CopyFields, &TNode_Ocean::Container()});
+    Plug(registry, TNode_FlatOcean::kTypeName,
+         {&TNode_FlatOcean::Create, &TNode_FlatOcean::CopyFields, &TNode_FlatOcean::Container()});
     Plug(registry, TNode_Terra::kTypeName, {&TNode_Terra::Create, &TNode_Terra::CopyFields, nullptr});
+    PlugGfx(registry, TNode_GFX_OceanProj::kTypeName,
+            {&TNode_GFX_OceanProj::Create, &TNode_GFX_OceanProj::CopySettings});
     PlugGfx(registry, TNode_GFX_Reflection::kTypeName,
             {&TNode_GFX_Reflection::Create, &TNode_GFX_Reflection::CopySettings});
     PlugGfx(registry, TNode_GFX_Attach::kTypeName, {&TNode_GFX_Attach::Create, &TNode_GFX_Attach::CopySettings});

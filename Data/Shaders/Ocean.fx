@@ -5,6 +5,13 @@
 // is laid on by penaPow and a highlight of the sun on top.
 //
 // Stages: 0 the normal map, 1 the cube map, 2 the reflection target, 3 the foam.
+//
+// OceanProj and OceanProj2Layer lay a picture on the same waves (drawn again with the same
+// position code, invariant, so they meet the sea's depth exactly): a square of proj_size units
+// centred on (proj_x, proj_z), its u axis turned proj_angle radians from +x towards +z, the
+// picture upright seen from above. Stage 0 holds the picture (with border addressing, so nothing
+// shows past its edges); with two layers stage 1 holds a second picture repeated proj_tile times
+// across the square, under the first.
 
 float4x4 view_proj_matrix;
 float4x4 loc_matrix;
@@ -14,11 +21,19 @@ float4 waterColor;
 float4 waterColor2;
 float refPow = 1.0;
 float penaPow = 0.15;
+float proj_x;
+float proj_z;
+float proj_size = 5.0;
+float proj_angle;
+float proj_tile = 1.0;
 
 sampler NormalMap = sampler_state { MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Wrap; AddressV = Wrap; };
 samplerCUBE Environment = sampler_state { MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; };
 sampler Mirror = sampler_state { MinFilter = Linear; MagFilter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
 sampler Foam = sampler_state { MinFilter = Linear; MagFilter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };
+// The projected pictures, on the stages the sea itself reads otherwise.
+sampler Picture : register(s0);
+sampler SecondLayer : register(s1) = sampler_state { AddressU = Wrap; AddressV = Wrap; };
 
 varying
 {
@@ -27,8 +42,22 @@ varying
     vec4 vClip;
 }
 
+shared
+{
+    // Where a point of the water lies in the projected square: 0 … 1 across it.
+    vec2 Projected(vec3 world)
+    {
+        vec2 d = world.xz - vec2(proj_x, proj_z);
+        float c = cos(proj_angle), s = sin(proj_angle);
+        float size = abs(proj_size) < 0.0001 ? 0.0001 : proj_size;
+        return vec2(0.5 + dot(d, vec2(c, s)) / size, 0.5 - dot(d, vec2(-s, c)) / size);
+    }
+}
+
 vertexshader OceanVS
 {
+    invariant gl_Position;
+
     void main()
     {
         vec4 P = vec4(aPosition.xyz, 1.0);
@@ -76,5 +105,56 @@ technique Ocean
         CullMode = None;
         VertexShader = OceanVS;
         PixelShader = OceanPS;
+    }
+}
+
+pixelshader OceanProjPS
+{
+    void main() { FragColor = texture(Picture, Projected(vWorld)); }
+}
+
+pixelshader OceanProj2LayerPS
+{
+    void main()
+    {
+        vec2 at = Projected(vWorld);
+        vec4 first = texture(Picture, at);
+        vec4 second = texture(SecondLayer, at * proj_tile);
+        float inside = at.x >= 0.0 && at.x <= 1.0 && at.y >= 0.0 && at.y <= 1.0 ? 1.0 : 0.0;
+        FragColor = vec4(mix(second.rgb, first.rgb, first.a), max(first.a, second.a) * inside);
+    }
+}
+
+technique OceanProj
+{
+    pass P0
+    {
+        ZEnable = true;
+        ZWriteEnable = false;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        AlphaTestEnable = false;
+        CullMode = None;
+        VertexShader = OceanVS;
+        PixelShader = OceanProjPS;
+    }
+}
+
+technique OceanProj2Layer
+{
+    pass P0
+    {
+        ZEnable = true;
+        ZWriteEnable = false;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = true;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        AlphaTestEnable = false;
+        CullMode = None;
+        VertexShader = OceanVS;
+        PixelShader = OceanProj2LayerPS;
     }
 }

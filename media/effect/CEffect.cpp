@@ -384,11 +384,10 @@ CEffect::Program* CEffect::ProgramFor(int pass, VertexStage stage, bool diffuse,
             }
         }
     } else {
-        // Samplers read the stage of their declaration order.
         if (program.usesEffectCode) {
-            for (size_t k = 0; k < file_.samplers.size(); ++k) {
-                int unit = int(k);
-                device_->SetProgramInts(program.id, file_.samplers[k].name, &unit, 1);
+            for (const TEffectSampler& sampler : file_.samplers) {
+                int unit = sampler.stage;
+                device_->SetProgramInts(program.id, sampler.name, &unit, 1);
             }
         }
         program.uploaded.assign(parameters_.size(), 0);

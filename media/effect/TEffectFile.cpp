@@ -393,6 +393,27 @@ private:
         return true;
     }
 
+    // ": register(sN)" after a sampler's name: the stage it reads, N in 0 … 7.
+    bool Register(TEffectSampler& sampler)
+    {
+        Token keyword = lexer_.Next();
+        if (keyword.kind != Token::Kind::Name || keyword.text != "register") {
+            return Fail(keyword.line, "\"register\" expected after \":\"");
+        }
+        if (!Expect("(", "after \"register\"")) {
+            return false;
+        }
+        Token stage = lexer_.Next();
+        const std::string& text = stage.text;
+        const bool valid = stage.kind == Token::Kind::Name && text.size() == 2 && text[0] == 's' && text[1] >= '0' &&
+                           text[1] < char('0' + kMaxTextureStages);
+        if (!valid) {
+            return Fail(stage.line, "\"" + text + "\" is no sampler register (s0 ... s7)");
+        }
+        sampler.stage = text[1] - '0';
+        return Expect(")", "after the register");
+    }
+
     bool Sampler(const std::string& typeName, int line)
     {
         TEffectSampler sampler;
@@ -406,7 +427,14 @@ private:
         if (file_.samplers.size() >= kMaxTextureStages) {
             return Fail(line, "more than 8 samplers");
         }
+        sampler.stage = int(file_.samplers.size());
         Token token = lexer_.Next();
+        if (token.kind == Token::Kind::Symbol && token.text == ":") {
+            if (!Register(sampler)) {
+                return false;
+            }
+            token = lexer_.Next();
+        }
         if (token.kind == Token::Kind::Symbol && token.text == "=") {
             Token keyword = lexer_.Next();
             if (keyword.text != "sampler_state") {
@@ -433,7 +461,7 @@ private:
                 }
                 TEffectState state;
                 std::string reason;
-                if (!ResolveEffectState(name, int(file_.samplers.size()), value, true, state, reason)) {
+                if (!ResolveEffectState(name, sampler.stage, value, true, state, reason)) {
                     return Fail(first.line, reason);
                 }
                 state.line = first.line;

@@ -39,6 +39,8 @@ struct TEffectState {
 struct TEffectSampler {
     std::string name;
     TEffectSamplerType type = TEffectSamplerType::Texture2D;
+    // The texture stage it reads: its place among the samplers unless ": register(sN)" says.
+    int stage = 0;
     std::vector<TEffectState> states;  // sampler states, applied to the sampler's own stage
     int line = 0;
 };
@@ -71,7 +73,7 @@ struct TEffectTechnique {
 
 struct TEffectFile {
     std::vector<TEffectParameter> parameters;
-    std::vector<TEffectSampler> samplers;  // sampler k reads texture stage k
+    std::vector<TEffectSampler> samplers;
     std::vector<TEffectSource> shared;
     std::vector<TEffectSource> varyings;
     std::vector<TEffectShader> shaders;

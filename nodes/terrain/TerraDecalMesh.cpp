@@ -85,9 +85,6 @@ float DecalAngleOfAxis(float axisX, float axisZ, float fallback)
     if (axisX == 0.0f && axisZ == 0.0f) {
         return fallback;
     }
-    float degrees = std::atan2(axisZ, axisX) * kRadiansToDegrees;
-    if (degrees < 0.0f) {
-        degrees += 360.0f;
-    }
+    const float degrees = AxisAngle(axisX, axisZ, 0.0f) * kRadiansToDegrees;
     return degrees >= 360.0f ? 0.0f : degrees;
 }

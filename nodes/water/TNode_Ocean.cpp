@@ -7,6 +7,7 @@
 #include "app/CVideoDevice.h"
 #include "media/effect/CEffectManager.h"
 #include "media/mesh/CBufferManager.h"
+#include "nodes/water/WaterTiles.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/SceneText.h"
 #include "scene/TScene.h"
@@ -24,12 +25,6 @@ const float kSunVector[4] = {std::cos(5.0f * kPi / 180.0f) * std::sin(70.0f * kP
 constexpr int kTilesBefore = 7;
 // How far above and below its plane a tile's waves may reach, for leaving tiles out of view.
 constexpr float kWaveReach = 8.0f;
-
-void SetFile(TFileReference& file, const char* name, const char* folder)
-{
-    scene::CopyText(file.fileName, name);
-    scene::CopyText(file.folder, folder);
-}
 
 }  // namespace
 
@@ -88,8 +83,8 @@ void TNode_Ocean::Init()
     g_BufferManager.CreateVertices(vertexBuffer_, kStaticVertex, kVertices);
     BuildIndices();
     shaders_ = g_VideoDevice.PixelShaderSupported(2, 0);
-    SetFile(foam, "water.ifl", "Data/Textures/Water2/");
-    SetFile(Cubemap, shaders_ ? "cubemap.dds" : "none", "Data/Textures/");
+    water::SetFile(foam, water::kWaterList, water::kWaterFolder);
+    water::SetFile(Cubemap, shaders_ ? "cubemap.dds" : "none", "Data/Textures/");
     if (shaders_) {
         normalMap = std::make_unique<TNormalMapGen>(64, 64);
     }
@@ -282,23 +277,12 @@ void TNode_Ocean::OnCommand(const char* command, int count, const TCommandText* 
 
 void TNode_Ocean::Draw(TNode* node) { node->Render(); }
 
-bool TNode_Ocean::TileInView(const Matrix& tile) const
-{
-    Vec3 corners[8];
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 local{corner & 1 ? kPatch + 8.0f : -8.0f, corner & 2 ? kWaveReach : -kWaveReach,
-                         corner & 4 ? kPatch + 8.0f : -8.0f};
-        corners[corner] = Vec3TransformCoord(local, tile);
-    }
-    return g_VideoDevice.BoxInFrustum(corners);
-}
-
 void TNode_Ocean::Render()
 {
     const TEffectHandle effect = shaders_ ? g_EffectManager.Find(kEffect) : TEffectHandle{};
     const bool withEffect = effect.index >= 0;
     if (withEffect && reflection) {
-        reflection->Render(OffsetY, 0);
+        reflection->Render(OffsetY, OffsetY, 0);
     }
     g_BufferManager.BindVertices(0, vertexBuffer_);
     g_BufferManager.BindIndices(indexBuffer_);
@@ -331,6 +315,16 @@ void TNode_Ocean::Render()
     }
 }
 
+Matrix TNode_Ocean::TileMatrix(float tx, float tz, float bx, float bz) const
+{
+    const float s = scale > 0.0f ? scale : 1.0f;
+    Matrix tile = MatrixScaling(s, s, s);
+    tile.m[3][0] = (tx + ox + bx) * s;
+    tile.m[3][1] = OffsetY;
+    tile.m[3][2] = (tz + oz + bz) * s;
+    return tile;
+}
+
 void TNode_Ocean::DrawTiles(const TEffectHandle* effect)
 {
     const Matrix camera = g_VideoDevice.GetInverseView();
@@ -340,11 +334,8 @@ void TNode_Ocean::DrawTiles(const TEffectHandle* effect)
     for (int a = 0; a < kTilesASide; ++a) {
         for (int b = 0; b < kTilesASide; ++b) {
             const float tx = float(a - kTilesBefore) * kPatch, tz = float(b - kTilesBefore) * kPatch;
-            Matrix tile = MatrixScaling(s, s, s);
-            tile.m[3][0] = (tx + ox + bx) * s;
-            tile.m[3][1] = OffsetY;
-            tile.m[3][2] = (tz + oz + bz) * s;
-            if (!TileInView(tile)) {
+            const Matrix tile = TileMatrix(tx, tz, bx, bz);
+            if (!water::TileInView(tile, kPatch, kWaveReach)) {
                 continue;
             }
             if (effect) {

@@ -54,6 +54,14 @@ public:
     static float TileOrigin(float camera, float scale);
     // An offset moved by `step` and brought back into 0 … 128, however far it went.
     static float WrapDrift(float offset, float step);
+    // Where the wave grid lies as the tile tx, tz (in patch units) of the block starting at
+    // bx, bz: drifted, scaled and raised to the water's height. Everything drawn on the waves
+    // is placed by it, so it meets their depth exactly.
+    Matrix TileMatrix(float tx, float tz, float bx, float bz) const;
+    // The wave grid as the last Update left it: kVertices vertices, kTriangles triangles.
+    int VertexBuffer() const { return vertexBuffer_; }
+    int IndexBuffer() const { return indexBuffer_; }
+    bool UsesShaders() const { return shaders_; }
 
     // Properties.
     TFileReference Cubemap;
@@ -86,7 +94,6 @@ private:
     void BuildIndices();
     // Through the effect's current pass, or with the fixed pipeline when there is none.
     void DrawTiles(const TEffectHandle* effect);
-    bool TileInView(const Matrix& tile) const;
 
     TTextureHandle cubeTexture_;
     TTextureHandle foamTexture_;

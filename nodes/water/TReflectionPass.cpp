@@ -5,6 +5,7 @@
 
 #include "app/CVideoDevice.h"
 #include "math/Plane.h"
+#include "math/Scalar.h"
 #include "media/effect/CEffectManager.h"
 #include "platform/gpu/Device.h"
 #include "scene/TScene.h"
@@ -37,10 +38,9 @@ TReflectionPass::~TReflectionPass()
 
 D3DCOLOR TReflectionPass::ClearColour(float r, float g, float b)
 {
-    auto channel = [](float value) {
-        return D3DCOLOR(std::lround(std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f) * 255.0f));
-    };
-    return 0xFF000000u | channel(r) << 16 | channel(g) << 8 | channel(b);
+    // UnitToByte holds NaN at 0 and anything past 1 at 255.
+    auto channel = [](float value) { return D3DCOLOR(UnitToByte(value)); };
+    return channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
 Matrix TReflectionPass::MirroredView(const Matrix& view, float height)
@@ -48,7 +48,7 @@ Matrix TReflectionPass::MirroredView(const Matrix& view, float height)
     return MatrixReflect(WaterPlane(height)) * view;
 }
 
-void TReflectionPass::Render(float height, D3DCOLOR clearColour)
+void TReflectionPass::Render(float height, float clipHeight, D3DCOLOR clearColour)
 {
     if (!g_TextureManager.Texture(target_.index) || !g_TextureManager.PushRenderTarget()) {
         return;
@@ -64,7 +64,7 @@ void TReflectionPass::Render(float height, D3DCOLOR clearColour)
     g_VideoDevice.SetView(mirrored);
     Matrix toClip;
     if (MatrixInverse(mirrored * g_VideoDevice.GetProjection(), toClip)) {
-        const Plane clip = PlaneTransform(WaterPlane(height), MatrixTranspose(toClip));
+        const Plane clip = PlaneTransform(WaterPlane(clipHeight), MatrixTranspose(toClip));
         const float plane[4] = {clip.a, clip.b, clip.c, clip.d};
         g_VideoDevice.Device()->SetClipPlane(0, plane);
         g_VideoDevice.SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);

@@ -18,12 +18,14 @@ public:
     TReflectionPass(const TReflectionPass&) = delete;
     TReflectionPass& operator=(const TReflectionPass&) = delete;
 
-    // Draws the reflection of the group in the plane y = height, over `clearColour`.
-    void Render(float height, D3DCOLOR clearColour);
+    // Draws the reflection of the group in the plane y = height over `clearColour`, leaving out
+    // what lies below y = clipHeight.
+    void Render(float height, float clipHeight, D3DCOLOR clearColour);
     int Target() const { return target_.index; }
 
-    // An opaque clear colour from channels in 0 … 1: beyond them a channel is clamped, never
-    // wrapped into another colour.
+    // A clear colour from channels in 0 … 1 (each × 255, truncated), with alpha 0 so that the
+    // water tells the cleared texels from mirrored ones: beyond 0 … 1 a channel is clamped,
+    // never wrapped into another colour.
     static D3DCOLOR ClearColour(float r, float g, float b);
     // The view that sees the world mirrored in y = height.
     static Matrix MirroredView(const Matrix& view, float height);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "DeviceTestSupport.h"
 #include "ResourceTestSupport.h"
@@ -422,6 +424,53 @@ technique T
     rendertest::ExpectPixel(image, 100, 300, 0xFF800000, 1, "red texel times the colour");
     rendertest::ExpectPixel(image, 700, 300, 0xFF80FF40, 1, "white texel times the colour");
     g_VideoDevice.SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(EffectManagerTest, ASamplerMayNameTheStageItReads)
+{
+    // Stage 1 holds a cube map for one technique and a picture for another.
+    Effect("Stages.fx", R"(
+sampler First;
+samplerCUBE Sky;
+sampler Layer : register(s1) = sampler_state { MinFilter = Point; MagFilter = Point; };
+pixelshader LayerPS { void main() { FragColor = texture(Layer, vec2(0.5)); } }
+technique T { pass P { ZEnable = false; CullMode = None; PixelShader = LayerPS; } }
+)");
+    const struct {
+        const char* file;
+        const char* message;
+    } broken[] = {
+        {"sampler A : register(s8);", "\"s8\" is no sampler register (s0 ... s7)"},
+        {"sampler A : register(t1);", "\"t1\" is no sampler register (s0 ... s7)"},
+        {"sampler A : stage(s1);", "\"register\" expected after \":\""},
+        {"sampler A : register s1;", "\"(\" expected after \"register\", found \"s1\""},
+    };
+    for (size_t k = 0; k < std::size(broken); ++k) {
+        Effect("Broken" + std::to_string(k) + ".fx", broken[k].file);
+    }
+    effects.SetDevice(nullptr);
+    const std::string log = LogText();
+    for (size_t k = 0; k < std::size(broken); ++k) {
+        EXPECT_NE(log.find("Broken" + std::to_string(k) + ".fx(1): " + broken[k].message), std::string::npos)
+            << broken[k].file << "\n"
+            << log;
+    }
+    TEffectHandle e = effects.Find("Stages");
+    ASSERT_GE(e.index, 0) << log;
+    gpu::TextureDesc desc;
+    desc.width = desc.height = 1;
+    gpu::Texture* texture = nullptr;
+    ASSERT_EQ(Device().CreateTexture(desc, &texture), D3D_OK);
+    gpu::LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, true), D3D_OK);
+    const uint32_t red = 0xFFFF0000;
+    std::memcpy(locked.bits, &red, sizeof red);
+    texture->UnlockRect(0);
+    g_VideoDevice.SetTexture(1, texture);
+    Run(e, "T", [&] { DrawClipQuad(); });
+    EXPECT_EQ(Centre(), 0xFFFF0000u);
+    g_VideoDevice.SetTexture(1, nullptr);
     texture->Release();
 }
 

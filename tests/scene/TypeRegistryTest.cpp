@@ -190,12 +190,21 @@ TEST(TypeRegistry, AttachRules)
     }
 }
 
-TEST(TypeRegistry, OnlyBuiltTypesCreateNodes)
+TEST(TypeRegistry, EveryTypeCreatesItsNodeAndUnknownNamesNothing)
 {
     auto registry = scenetest::MakeRegistry(false);
-    EXPECT_EQ(registry->CreateNode("FlatOcean"), nullptr);
     EXPECT_EQ(registry->CreateNode("Nothing"), nullptr);
-    EXPECT_EQ(registry->CreateGfx("ProjTexture"), nullptr);
+    EXPECT_EQ(registry->CreateGfx("Nothing"), nullptr);
+    for (int k = 0; k < registry->NodeDescCount(); ++k) {
+        const char* type = registry->NodeDescAt(k)->GetTypeName();
+        std::unique_ptr<TNode> node(registry->CreateNode(type));
+        EXPECT_NE(node, nullptr) << type;
+    }
+    for (int k = 0; k < registry->GfxDescCount(); ++k) {
+        const char* type = registry->GfxDescAt(k)->GetTypeName();
+        std::unique_ptr<TNode_GFX> modifier(registry->CreateGfx(type));
+        EXPECT_NE(modifier, nullptr) << type;
+    }
 
     std::unique_ptr<TNode> triger(registry->CreateNode("Triger"));
     ASSERT_NE(triger, nullptr);
