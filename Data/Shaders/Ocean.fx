@@ -73,8 +73,11 @@ pixelshader OceanPS
 {
     void main()
     {
-        // The ripples of the normal map (stored 0 ... 1, z up) bend the wave's normal (y up).
-        vec3 ripple = texture(NormalMap, vTexCoord0.xy).xyz * 2.0 - 1.0;
+        // The ripples of the normal map (stored 0 ... 1, z up) bend the wave's normal (y up):
+        // the map as the tile lays it, averaged with a finer, shifted copy, so that near the eye
+        // the ripples stay smaller than the map's texels.
+        vec2 uv = vTexCoord0.xy;
+        vec3 ripple = texture(NormalMap, uv).xyz + texture(NormalMap, uv * 4.3 + vec2(0.37, 0.61)).xyz - 1.0;
         vec3 n = normalize(normalize(vNormal) + vec3(ripple.x, 0.0, ripple.y) * 0.6);
         vec3 toEye = normalize(view_position.xyz - vWorld);
         float facing = clamp(dot(n, toEye), 0.0, 1.0);

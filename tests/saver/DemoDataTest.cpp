@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -124,11 +125,11 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
 {
     const CommandRun check = RunIn(Root(), kBin + "/scenic-scene check Data/Scene.xml");
     ASSERT_EQ(check.status, 0) << check.output;
-    EXPECT_NE(check.output.find("(0 skipped), 10 modifiers, 0 problems"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("(0 skipped), 17 modifiers, 0 problems"), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneControllers  SaverController"), std::string::npos);
     for (const char* type : {"StaticCamera", "CameraTrack", "DualTriger", "Triger", "Music", "SFX", "Track",
                              "BillBoards", "ParticaleBoxEmmiter", "ParticaleModelBoxEmmiter", "Fade", "SkyBox", "Sun",
-                             "AmbientLight", "DirectionLight", "PointLight", "Terrain"}) {
+                             "AmbientLight", "DirectionLight", "PointLight", "Terrain", "Ocean"}) {
         EXPECT_NE(check.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
     }
     // The authors' showcase of screen layers and particles loads whole too.
@@ -136,6 +137,13 @@ TEST_F(DemoData, SceneLoadsWholeAndEveryFileItNamesExists)
     ASSERT_EQ(showcase.status, 0) << showcase.output;
     for (const char* type : {"Back2D", "Glow", "ParticaleBoxEmmiter", "StaticCamera"}) {
         EXPECT_NE(showcase.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
+    }
+    // And the flat sea's scene.
+    const CommandRun seaside = RunIn(Root(), kBin + "/scenic-scene check Data/Scenes/Seaside.xml");
+    ASSERT_EQ(seaside.status, 0) << seaside.output;
+    EXPECT_NE(seaside.output.find(", 0 problems"), std::string::npos) << seaside.output;
+    for (const char* type : {"FlatOcean", "SkyBox", "Sun", "CameraTrack", "StaticCamera"}) {
+        EXPECT_NE(seaside.output.find(std::string("  ") + type + "  "), std::string::npos) << type;
     }
     const std::string scene = ReadAll(DataPath("Scene.xml"));
     EXPECT_EQ(scene, ReadAll(DataPath("Scenes/Demo.xml")));
@@ -243,30 +251,36 @@ TEST_F(DemoData, PlaysIntoLitChangingPictures)
     if (!fs::exists(kBin + "/scenic-render")) {
         GTEST_SKIP() << "scenic-render is not built";
     }
+    // Nine seconds: longer than the first shot, however still it is.
     const CommandRun render =
-        RunIn(Root(), kBin + "/scenic-render --scene Data/Scene.xml --seconds 6 --every 3 --size 320x240 --out frames");
+        RunIn(Root(), kBin + "/scenic-render --scene Data/Scene.xml --seconds 9 --every 3 --size 320x240 --out frames");
     ASSERT_EQ(render.status, 0) << render.output;
-    const Frame first = LoadPng(Root() / "frames/frame_0001.png");
-    const Frame second = LoadPng(Root() / "frames/frame_0002.png");
-    ASSERT_EQ(first.rgb.size(), size_t(320 * 240 * 3));
-    ASSERT_EQ(second.rgb.size(), first.rgb.size());
-    for (const Frame* frame : {&first, &second}) {
+    std::vector<Frame> frames;
+    for (const char* name : {"frame_0001.png", "frame_0002.png", "frame_0003.png"}) {
+        frames.push_back(LoadPng(Root() / "frames" / name));
+        ASSERT_EQ(frames.back().rgb.size(), size_t(320 * 240 * 3)) << name;
+    }
+    for (const Frame& frame : frames) {
         double sum = 0;
         size_t blue = 0;
-        for (size_t i = 0; i < frame->rgb.size(); i += 3) {
-            sum += frame->rgb[i] + frame->rgb[i + 1] + frame->rgb[i + 2];
-            blue += frame->rgb[i + 2] > frame->rgb[i] + 40 ? 1 : 0;
+        for (size_t i = 0; i < frame.rgb.size(); i += 3) {
+            sum += frame.rgb[i] + frame.rgb[i + 1] + frame.rgb[i + 2];
+            blue += frame.rgb[i + 2] > frame.rgb[i] + 40 ? 1 : 0;
         }
-        EXPECT_GT(sum / double(frame->rgb.size()), 60.0) << "a daylit garden, not a dark screen";
-        EXPECT_GT(blue, frame->rgb.size() / 3 / 20) << "some sky shows";
+        EXPECT_GT(sum / double(frame.rgb.size()), 60.0) << "a daylit garden, not a dark screen";
+        EXPECT_GT(blue, frame.rgb.size() / 3 / 20) << "some sky shows";
     }
-    size_t changed = 0;
-    for (size_t i = 0; i < first.rgb.size(); i += 3) {
-        const int d = std::abs(first.rgb[i] - second.rgb[i]) + std::abs(first.rgb[i + 1] - second.rgb[i + 1]) +
-                      std::abs(first.rgb[i + 2] - second.rgb[i + 2]);
-        changed += d > 30 ? 1 : 0;
-    }
-    EXPECT_GT(changed, first.rgb.size() / 3 / 50) << "the camera moves, the figure moves or the shot changes";
+    auto changed = [](const Frame& a, const Frame& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < a.rgb.size(); i += 3) {
+            const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                          std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+            count += d > 30 ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_GT(std::max(changed(frames[0], frames[1]), changed(frames[1], frames[2])), frames[0].rgb.size() / 3 / 50)
+        << "the camera moves, the figure moves or the shot changes";
 }
 
 TEST_F(DemoData, ShellPicturesDecodeAsTheSaverReadsThem)

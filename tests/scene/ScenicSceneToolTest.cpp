@@ -60,10 +60,10 @@ TEST_F(ScenicSceneTool, ResaveGivesBackTheEditorFileByteForByte)
 
 TEST_F(ScenicSceneTool, ResaveRefusesToLoseNodesAndNeverTouchesOutputOnFailure)
 {
-    // A type this build cannot make yet.
+    // A type this build does not know.
     folder.Write("sky.xml",
                  "<Scene><SceneObjects><Node><Name val=\"Sea\"/><TreePath val=\"\"/>"
-                 "<Type val=\"FlatOcean\"/><Properties/></Node></SceneObjects></Scene>");
+                 "<Type val=\"Lighthouse\"/><Properties/></Node></SceneObjects></Scene>");
     folder.Write("out.xml", "precious");
     struct Case {
         std::string arguments;

@@ -78,4 +78,15 @@ constexpr float kFlagDistance = 7.6f;
 constexpr float kFlagSideOffset = 2.2f;
 constexpr float kFlagHeight = 3.6f;
 
+// A lake beyond the garden on the side away from the path, where the land falls from the
+// garden's rim into a basin; the temple and the trees on its shore are mirrored in it. The
+// water's plane lies kLakeLevel below the garden.
+inline const Vec2 kLakeCentre{-84.0f, 6.0f};
+constexpr float kLakeRadius = 24.0f;
+constexpr float kLakeLevel = -1.2f;
+constexpr float kLakeBed = -4.0f;
+// The stone platform lying on the water, as the lake's projected picture.
+inline const Vec2 kPlatformCentre{-70.0f, 4.0f};
+constexpr float kPlatformSize = 9.0f;
+
 }  // namespace demo_layout

@@ -405,6 +405,68 @@ public:
         w_.EndElement("Node");
     }
 
+    struct OceanLook {
+        Vec3 water, environment;
+        float height, scale, choppiness;
+        Vec2 drift;
+        float level, reflection, foam;
+    };
+    // The animated sea, with `modifiers` written by the callback.
+    template <typename Modifiers>
+    void Ocean(const std::string& name, const std::string& folder, const OceanLook& look, const Modifiers& modifiers)
+    {
+        Begin(name, folder, "Ocean", true);
+        File("Cubemap", "cubemap.dds", "Data/Textures/");
+        File("foam", "water.ifl", "Data/Textures/Water2/");
+        ColourProperty("Water_color", look.water);
+        ColourProperty("Env_color", look.environment);
+        w_.WriteFloat("Height", look.height);
+        w_.WriteFloat("scale", look.scale);
+        w_.WriteFloat("Chopy", look.choppiness);
+        w_.WriteFloat("deltaX", look.drift.x);
+        w_.WriteFloat("deltaZ", look.drift.y);
+        w_.WriteFloat("OffsetY", look.level);
+        w_.WriteFloat("refPow", look.reflection);
+        w_.WriteFloat("penaPow", look.foam);
+        w_.EndElement("Properties");
+        modifiers();
+        w_.EndElement("Node");
+    }
+
+    // A picture lying on an ocean's waves, centred on `at`, `size` across.
+    void ProjectedPicture(const char* picture, const char* folder, const Vec2& at, float size, float angle)
+    {
+        Modifier("ProjTexture", [&](TSceneWriter& w) {
+            w.WriteText("first_layer_name", picture);
+            w.WriteText("first_layer_path", folder);
+            w.WriteText("second_layer_name", "water.ifl");
+            w.WriteText("second_layer_path", "Data/Textures/Water2/");
+            w.WriteBool("use_secondLayer", false);
+            w.WriteFloat("x", at.x);
+            w.WriteFloat("z", at.y);
+            w.WriteFloat("size", size);
+            w.WriteFloat("angle", angle);
+            w.WriteFloat("sec_layer_tile", 1.0f);
+            w.WriteBool("use_secondLayer", false);
+        });
+    }
+
+    // The flat sea at height 0.
+    void FlatOcean(const std::string& name, const std::string& folder, const Vec3& water, bool transparent)
+    {
+        Begin(name, folder, "FlatOcean", true);
+        File("Cubemap", "cubemap.dds", "Data/Textures/");
+        ColourProperty("Water_color", water);
+        w_.WriteBool("Transparency", transparent);
+        w_.WriteFloat("Power", 1.0f);
+        w_.WriteFloat("freshnelK", 1.0f);
+        w_.WriteFloat("bump_scale", 0.6f);
+        w_.WriteFloat("bump_speed", 1.27f);
+        w_.WriteFloat("Falloff", 0.607f);
+        w_.WriteInt("Octaves", 8);
+        End();
+    }
+
     // The sky box with the demo's six sides.
     void SkyBox(const std::string& name, const std::string& folder)
     {
@@ -564,6 +626,21 @@ private:
         w_.EndElement("Properties");
         w_.EndElement("GFX");
     }
+    // A file property of a node's property container.
+    void File(const std::string& property, const char* name, const char* folder)
+    {
+        w_.WriteText((property + "_filname").c_str(), name);
+        w_.WriteText((property + "_path").c_str(), folder);
+    }
+    // A colour property of a node's property container, opaque.
+    void ColourProperty(const std::string& property, const Vec3& colour)
+    {
+        const float channels[4] = {colour.x, colour.y, colour.z, 1.0f};
+        const char* suffixes[4] = {"_R", "_G", "_B", "_A"};
+        for (int c = 0; c < 4; ++c) {
+            w_.WriteFloat((property + suffixes[c]).c_str(), channels[c]);
+        }
+    }
     void Rotation(const Matrix& rotation)
     {
         const char* names[9] = {"m11", "m12", "m13", "m21", "m22", "m23", "m31", "m32", "m33"};
@@ -620,24 +697,42 @@ constexpr float kWalkerTurn = -135.0f;
 const Vec3 kWalkerFoot{0.0f, kPlinthTop, 0.0f};
 const Vec3 kTempleHeart{0.0f, 1.9f, 0.0f};
 
+// The lake: dark, clear water under the sky's blue, small waves drifting slowly from the hills.
+// At this scale the nine wave tiles round the origin, which carry the projected platform,
+// reach past the lake's far shore however far the waves have drifted.
+const DemoSceneText::OceanLook kLake{
+    {0.05f, 0.15f, 0.17f}, {0.55f, 0.66f, 0.80f}, 0.07f, 1.5f, 0.3f, {-1.5f, 0.6f}, kLakeLevel, 1.0f, 0.05f};
+
+// Trees near enough to the lake to show in it carry a Reflection.
+std::vector<std::string> MirroredNearTheLake(const Placement& tree)
+{
+    const float distance = std::hypot(tree.x - kLakeCentre.x, tree.z - kLakeCentre.y);
+    return distance < kLakeRadius + 45.0f ? std::vector<std::string>{"Reflection"} : std::vector<std::string>{};
+}
+
 void Garden(DemoSceneText& s, const DemoTerrain& terrain)
 {
     s.SkyBox("Sky", "Garden");
     s.Sun("Sun", "Garden", {0.0f, 30.0f, 0.0f}, kSunDirection);
     s.Model("Ground", "Garden", "ground.emd", {0, 0, 0}, s.HeightOf("ground.emd"), 0, "PhongLM_S512");
     s.Terrain("Terrain", "Garden", terrain);
-    s.Model("Temple", "Garden", "temple.emd", {0, 0, 0}, s.HeightOf("temple.emd"), 0, "Phong_NM_A07");
+    // After the terrain, so that the land hides most of the water before it is shaded.
+    s.Ocean("Lake", "Garden", kLake, [&s] {
+        s.ProjectedPicture("cannon_plat.tga", "Data/Textures/Decals/", kPlatformCentre, kPlatformSize, 0.4f);
+    });
+    s.Model("Temple", "Garden", "temple.emd", {0, 0, 0}, s.HeightOf("temple.emd"), 0, "Phong_NM_A07", {1, 1, 1},
+            {"Reflection"});
     s.Model("Path", "Garden", "path.emd", {0, 0, 0}, s.HeightOf("path.emd"), 0, "Phong_NM_A07");
     int n = 1;
     for (const Placement& tree : kTrees) {
         s.Model("Tree" + std::to_string(n++), "Garden/Trees", "tree.emd", {tree.x, -0.1f, tree.z}, tree.size, tree.turn,
-                "Phong_NM_A07");
+                "Phong_NM_A07", {1, 1, 1}, MirroredNearTheLake(tree));
     }
     // On the slopes the trunk's foot goes to the lowest ground under it.
     for (const Placement& tree : kHillTrees) {
         const float foot = terrain.FootAt(tree.x, tree.z, 0.35f * tree.size / 8.0f) - 0.1f;
         s.Model("Tree" + std::to_string(n++), "Garden/Trees", "tree.emd", {tree.x, foot, tree.z}, tree.size, tree.turn,
-                "Phong_NM_A07");
+                "Phong_NM_A07", {1, 1, 1}, MirroredNearTheLake(tree));
     }
     n = 1;
     for (const Placement& rock : kRocks) {
@@ -755,6 +850,13 @@ void Cameras(DemoSceneText& s)
     // From the temple steps down the path and up into the sun.
     s.StaticCamera("Sunward", Along(4.0f, 0.9f, 1.5f), Along(20.0f, 0.0f, 6.0f), 6.0f, 58.0f);
     // From the end of the flagstones up the trail into the hills.
+    // Gliding low over the lake from its far shore towards the temple, which the water mirrors.
+    const Vec3 farShore{kLakeCentre.x - 20.0f, 3.0f, kLakeCentre.y + 4.0f};
+    s.CameraTrack("Lakeside",
+                  {{farShore, 0.16f},
+                   {farShore + Vec3{12.0f, -0.4f, -3.0f}, 0.14f},
+                   {farShore + Vec3{24.0f, -0.6f, -6.0f}, 0.12f}},
+                  {0.0f, 2.0f, 0.0f}, 50.0f, 0.35f);
     s.StaticCamera("Trail", Along(36.0f, 2.2f, 2.4f), Along(72.0f, 0.0f, 5.0f), 7.0f, 60.0f);
 }
 
@@ -864,6 +966,39 @@ std::string Showcase(const std::vector<DemoMesh>& meshes)
     return s.Text({"Garden", "Garden/Particles", "Cameras", "Screen"});
 }
 
+// The flat sea: the temple standing in open water on a ring of rocks, all of them mirrored,
+// seen from a boat circling it and from a rock nearby.
+std::string Seaside(const std::vector<DemoMesh>& meshes)
+{
+    DemoSceneText s(meshes);
+    s.SkyBox("Sky", "Sea");
+    s.Sun("Sun", "Sea", {0.0f, 30.0f, 0.0f}, kSunDirection);
+    s.FlatOcean("Sea", "Sea", {0.05f, 0.28f, 0.42f}, false);
+    s.Model("Temple", "Sea", "temple.emd", {0.0f, -0.15f, 0.0f}, s.HeightOf("temple.emd"), 0, "Phong_NM_A07", {1, 1, 1},
+            {"Reflection"});
+    const Placement rocks[] = {{8.5f, 1.0f, 3.2f, 10.0f},
+                               {9.5f, 2.3f, 2.4f, 80.0f},
+                               {7.8f, 3.4f, 3.8f, 150.0f},
+                               {10.5f, 4.4f, 2.0f, 220.0f},
+                               {8.2f, 5.3f, 3.0f, 290.0f}};
+    int n = 1;
+    for (const Placement& rock : rocks) {
+        // x: distance from the temple, z: bearing in radians.
+        const Vec3 foot{rock.x * std::cos(rock.z), -0.35f * rock.size, rock.x * std::sin(rock.z)};
+        s.Model("Rock" + std::to_string(n++), "Sea", "rock.emd", foot, rock.size, rock.turn, "Phong_NM_A07", {1, 1, 1},
+                {"Reflection"});
+    }
+    std::vector<DemoSceneText::Key> circle;
+    for (int k = 0; k <= 6; ++k) {
+        const float a = 0.9f * float(k);
+        circle.push_back({{24.0f * std::cos(a), 2.5f + 0.8f * std::sin(1.7f * float(k)), 24.0f * std::sin(a)}, 0.2f});
+    }
+    s.CameraTrack("Boat", circle, {0.0f, 2.0f, 0.0f}, 50.0f, 0.35f);
+    s.StaticCamera("Shore", {17.0f, 1.8f, -12.0f}, {0.0f, 2.2f, 0.0f}, 8.0f, 50.0f);
+    s.Controller();
+    return s.Text({"Sea", "Cameras", "Screen"});
+}
+
 }  // namespace
 
 bool WriteDemoScene(const std::vector<DemoMesh>& meshes, const DemoSink& write)
@@ -871,6 +1006,8 @@ bool WriteDemoScene(const std::vector<DemoMesh>& meshes, const DemoSink& write)
     const std::string text = Scene(meshes);
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     const std::string showcase = Showcase(meshes);
+    const std::string seaside = Seaside(meshes);
     return write("Scene.xml", bytes) && write("Scenes/Demo.xml", bytes) &&
-           write("Scenes/Showcase.xml", std::vector<uint8_t>(showcase.begin(), showcase.end()));
+           write("Scenes/Showcase.xml", std::vector<uint8_t>(showcase.begin(), showcase.end())) &&
+           write("Scenes/Seaside.xml", std::vector<uint8_t>(seaside.begin(), seaside.end()));
 }

@@ -103,7 +103,12 @@ float DemoTerrain::LandHeight(float x, float z)
     // beyond it shows below the sky.
     const float edge = std::max(std::fabs(x), std::fabs(z));
     const float ridge = Smooth(85.0f, kSize / 2.0f, edge) * (6.0f + 12.0f * noise.Fractal(x / 23.0f, z / 23.0f, 3));
-    return Smooth(kFlatRadius, kHillRadius, r) * hills + ridge;
+    const float land = Smooth(kFlatRadius, kHillRadius, r) * hills + ridge;
+    // The lake's basin: the land sinks to its bed towards the middle, reaching no further than
+    // the garden's rim.
+    const float fromLake = std::hypot(x - kLakeCentre.x, z - kLakeCentre.y);
+    const float basin = Smooth(kLakeRadius + 12.0f, kLakeRadius - 8.0f, fromLake);
+    return land + (kLakeBed - land) * basin;
 }
 
 float DemoTerrain::GardenRim(float bearing)
