@@ -73,19 +73,25 @@ pixelshader OceanPS
 {
     void main()
     {
-        // The ripples of the normal map (stored 0 ... 1, z up) bend the wave's normal (y up):
-        // the map as the tile lays it, averaged with a finer, shifted copy, so that near the eye
-        // the ripples stay smaller than the map's texels.
+        // The ripples of the normal map (stored 0 ... 1, z up) bend the wave's normal (y up).
+        // Near the eye a finer, shifted copy joins them, so that the ripples stay smaller than
+        // the map's texels there; it fades out with distance before it could flicker. The mirror
+        // is shifted by the coarse ripples alone and keeps its shapes.
         vec2 uv = vTexCoord0.xy;
-        vec3 ripple = texture(NormalMap, uv).xyz + texture(NormalMap, uv * 4.3 + vec2(0.37, 0.61)).xyz - 1.0;
-        vec3 n = normalize(normalize(vNormal) + vec3(ripple.x, 0.0, ripple.y) * 0.6);
+        vec2 ripple = (texture(NormalMap, uv).xyz * 2.0 - 1.0).xy;
+        vec2 fine = (texture(NormalMap, uv * 4.3 + vec2(0.37, 0.61)).xyz * 2.0 - 1.0).xy;
+        float near = clamp(1.0 - length(view_position.xyz - vWorld) / 12.0, 0.0, 1.0);
+        vec2 bend = (ripple + fine * near) / (1.0 + near);
+        vec3 wave = normalize(vNormal);
+        vec3 coarse = normalize(wave + vec3(ripple.x, 0.0, ripple.y) * 0.6);
+        vec3 n = normalize(wave + vec3(bend.x, 0.0, bend.y) * 0.6);
         vec3 toEye = normalize(view_position.xyz - vWorld);
         float facing = clamp(dot(n, toEye), 0.0, 1.0);
         float fresnel = 0.02 + 0.98 * pow(1.0 - facing, 5.0);
 
         vec3 sky = texture(Environment, reflect(-toEye, n)).rgb;
         vec2 screen = vec2(vClip.x / vClip.w, -vClip.y / vClip.w) * 0.5 + 0.5;
-        vec4 mirrored = texture(Mirror, screen + n.xz * 0.03);
+        vec4 mirrored = texture(Mirror, screen + coarse.xz * 0.03);
         // What the mirror holds (alpha marks drawn pixels) over the cube map's sky.
         vec3 reflected = mix(sky * waterColor2.rgb * 2.0, mirrored.rgb, mirrored.a) * refPow;
 

@@ -1,5 +1,6 @@
 #include "nodes/water/TNode_GFX_OceanProj.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,16 @@ namespace {
 constexpr float kTiles[3] = {-TNode_Ocean::kPatch, 0.0f, TNode_Ocean::kPatch};
 
 }  // namespace
+
+bool TNode_GFX_OceanProj::TileShowsPicture(const Matrix& tile, float scale) const
+{
+    // Elsewhere the tile would only draw the picture's transparent border.
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float reach = TNode_Ocean::kWaveReach * s + std::fabs(size) * 0.7072f;
+    const float x0 = tile.m[3][0], z0 = tile.m[3][2], side = TNode_Ocean::kPatch * s;
+    const bool under = x >= x0 - reach && x <= x0 + side + reach && z >= z0 - reach && z <= z0 + side + reach;
+    return under && water::TileInView(tile, TNode_Ocean::kPatch, TNode_Ocean::kWaveReach);
+}
 
 TNode_GFX* TNode_GFX_OceanProj::Create() { return new TNode_GFX_OceanProj(); }
 
@@ -141,6 +152,9 @@ void TNode_GFX_OceanProj::Render()
         for (float tx : kTiles) {
             for (float tz : kTiles) {
                 const Matrix tile = ocean->TileMatrix(tx, tz, origin, origin);
+                if (!TileShowsPicture(tile, ocean->scale)) {
+                    continue;
+                }
                 g_EffectManager.SetMatrix(effect, "loc_matrix", tile);
                 g_EffectManager.SetMatrix(effect, "view_proj_matrix", tile * viewProjection);
                 g_EffectManager.CommitChanges(effect);

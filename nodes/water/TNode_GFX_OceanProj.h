@@ -4,6 +4,7 @@
 // of `size` units centred on (x, z) and turned by `angle`, optionally over a second, tiled
 // layer (the water list, say) under it. Needs pixel shader 2.0; without it nothing is drawn.
 
+#include "math/Matrix.h"
 #include "media/image/CTextureManager.h"
 #include "scene/TNode_GFX.h"
 #include "scene/TValueContainer.h"
@@ -57,4 +58,7 @@ public:
 private:
     static void Draw(TNode_GFX* modifier);
     void FillPanel();
+    // Whether a tile placed by `tile` can show any of the picture: it lies under the picture's
+    // square and in view.
+    bool TileShowsPicture(const Matrix& tile, float scale) const;
 };

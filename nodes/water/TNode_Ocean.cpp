@@ -23,8 +23,6 @@ const float kSunVector[4] = {std::cos(5.0f * kPi / 180.0f) * std::sin(70.0f * kP
                              std::cos(5.0f * kPi / 180.0f) * std::cos(70.0f * kPi / 180.0f), 0.0f};
 // Tiles start this many patches before the camera's.
 constexpr int kTilesBefore = 7;
-// How far above and below its plane a tile's waves may reach, for leaving tiles out of view.
-constexpr float kWaveReach = 8.0f;
 
 }  // namespace
 

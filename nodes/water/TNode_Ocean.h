@@ -29,6 +29,8 @@ public:
     static constexpr int kVertices = TOceanWaves::kGrid * TOceanWaves::kGrid;
     static constexpr int kTriangles = TOceanWaves::N * TOceanWaves::N * 2;
     static constexpr float kPatch = float(TOceanWaves::kPatch);
+    // How far from its square a tile's waves may reach (in patch units), for leaving tiles out.
+    static constexpr float kWaveReach = 8.0f;
 
     class TpenaPowValueContainer : public TValueContainer {
     public:

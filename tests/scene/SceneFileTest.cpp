@@ -417,6 +417,8 @@ TEST_F(SceneFileTest, BrokenInputGivesClearProblemsAndNoCrash)
 {
     const std::string head = R"(<Scene><NumofNodes val="1"/><SceneObjects>)";
     const std::string tail = R"(</SceneObjects><SceneControllers/></Scene>)";
+    // A build without the flat ocean's code knows the type but cannot make it.
+    registry->FindNodeDesc("FlatOcean")->SetFactory({});
     auto node = [](const std::string& type, const std::string& properties) {
         return "<Node><Name val=\"N\"/><TreePath val=\"\"/><Type val=\"" + type + "\"/><Properties>" + properties +
                "</Properties></Node>";
