@@ -84,6 +84,21 @@ TEST_F(NormalMapGenTest, TheMapHoldsTheSobelNormalsOfTheHeightField)
     EXPECT_GT(steepest, 20.0) << "the field is far from flat where it is looked at";
 }
 
+TEST_F(NormalMapGenTest, AConstantFieldGivesTheFlatNormalEverywhere)
+{
+    // Without octaves the field stays as it started: level.
+    TNormalMapGen generator;
+    generator.octaves = 0;
+    generator.Regenerate();
+    const gpu::Image map = ReadMap(generator);
+    int others = 0;
+    for (uint32_t pixel : map.pixels) {
+        const int x = int((pixel >> 16) & 0xFF), y = int((pixel >> 8) & 0xFF), z = int(pixel & 0xFF);
+        others += std::abs(x - 128) > 1 || std::abs(y - 128) > 1 || z < 254 ? 1 : 0;
+    }
+    EXPECT_EQ(others, 0) << "first texel " << std::hex << map.At(0, 0);
+}
+
 TEST_F(NormalMapGenTest, FrozenTimeKeepsTheMap)
 {
     platform::SRand(9);

@@ -73,6 +73,22 @@ TEST(OceanWavesTest, ChoppinessMovesTheSamplesOffTheirGridOnly)
     EXPECT_LT(moved, 4.0) << "no sample passes its neighbour";
 }
 
+TEST(OceanWavesTest, HeightZeroIsAFlatSheetFacingStraightUp)
+{
+    platform::SRand(6);
+    TOceanWaves sea;
+    sea.Step(3.0, 0.4, 0.0);
+    for (int i = 0; i <= TOceanWaves::N; i += 4) {
+        for (int j = 0; j <= TOceanWaves::N; j += 4) {
+            const auto p = sea.GridAt(i, j, 0.0);
+            EXPECT_EQ(p.y, 0.0) << i << ", " << j;
+            EXPECT_FLOAT_EQ(p.normal.x, 0.0f);
+            EXPECT_FLOAT_EQ(p.normal.y, 1.0f);
+            EXPECT_FLOAT_EQ(p.normal.z, 0.0f);
+        }
+    }
+}
+
 TEST(OceanWavesTest, ThePatchWrapsAndItsNormalsFollowTheSlopes)
 {
     platform::SRand(8);
