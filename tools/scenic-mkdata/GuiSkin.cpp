@@ -51,7 +51,9 @@ constexpr int kDropButton = 22;    // the combo box's drop button, at its right 
 // Where an element's pieces lie: the painted area (`width` x `height` pixels) and, for bars and
 // frames, the sizes of the end pieces and borders cut from it; the rest is the middle the
 // widgets stretch. Every area gets a margin painted round it that the pieces never show, so
-// texture filtering at a piece's edge reads the piece's own colours.
+// texture filtering at a piece's edge reads the piece's own colours. Corners are rounded by less
+// than their cut: the texels beside a stretched middle must look like it, or filtering smears
+// the curve along the whole stretch.
 struct Cut {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -230,19 +232,23 @@ std::vector<SkinEntry> SkinLayout()
     selection.radius = 3.0f;
     BoxStyle panel = Face(kPanel, kLine);
     BoxStyle collector = Face(kCollector, kLine);
-    collector.radius = 3.0f;
+    collector.radius = 2.0f;
     BoxStyle tabOn = Face(kSheet, kLine);
     tabOn.openBottom = true;
     BoxStyle tabOff = Face(kTabIdle, kLine);
     tabOff.openBottom = true;
     BoxStyle thumb = Face(kThumb, kThumb, 0.0f);
-    BoxStyle thumbDragged = Face(kAccent, kAccent, 0.0f);
+    thumb.radius = 3.0f;
+    BoxStyle thumbDragged = thumb;
+    thumbDragged.fill = kAccent;
     BoxStyle track = Face(kTrack, kTrack, 0.0f);
     track.radius = 2.0f;
     BoxStyle filled = Face(kAccent, kAccent, 0.0f);
     filled.radius = 2.0f;
-    BoxStyle dropFrame = Face(kClear, kLineStrong);
-    dropFrame.radius = 3.0f;
+    BoxStyle dropFrame = thinFrame;
+    dropFrame.border = kLineStrong;
+    BoxStyle rollout = Face(kWindow, kLine);
+    rollout.radius = 3.0f;
 
     const int bw = kWindowBorder;
     return {
@@ -256,8 +262,8 @@ std::vector<SkinEntry> SkinLayout()
         {K::HBarFilled, none, 16, kButtonHeight, {6, 0, 6, 0}, Boxed(Face(kFace, kAccent, 1.5f))},
         {K::HBarFilled, none, 16, kButtonHeight, {6, 0, 6, 0}, Boxed(Face(kFacePressed, kAccent))},
         // 7-9: slider track, its filled part up to the knob, the knob (its size is the knob's).
-        {K::HBar, {2, 0, 2, 0}, 6, 5, {2, 0, 2, 0}, Boxed(track)},
-        {K::HBar, {2, 0, 0, 0}, 6, 5, {2, 0, 2, 0}, Boxed(filled)},
+        {K::HBar, none, 8, 5, {3, 0, 3, 0}, Boxed(track)},
+        {K::HBar, none, 8, 5, {3, 0, 3, 0}, Boxed(filled)},
         {K::Stretched, none, 12, 18, none, SliderKnob},
         // 10: not drawn by any widget.
         {K::Stretched, none, 2, 2, none, Nothing()},
@@ -278,7 +284,7 @@ std::vector<SkinEntry> SkinLayout()
         {K::Stretched, none, 16, 12, none, ChevronIcon(0, 1, kIcon)},
         // 22-24: list background, frame, selected row.
         {K::Stretched, none, 4, 4, none, Flat(kField)},
-        {K::Frame, none, 8, 8, {3, 3, 3, 3}, Boxed(thinFrame)},
+        {K::Frame, none, 10, 10, {4, 4, 4, 4}, Boxed(thinFrame)},
         {K::HBarFilled, {2, 0, 2, 0}, 10, 23, {4, 0, 4, 0}, Boxed(selection)},
         // 25-26: panel fill inside its border (its values are the client insets), frame.
         {K::Stretched, {5, 5, 5, 5}, 4, 4, none, Flat(kPanel)},
@@ -291,10 +297,10 @@ std::vector<SkinEntry> SkinLayout()
         {K::HBarFilled, none, kDropButton + 4, 24, {2, 0, kDropButton, 0}, DropArrow(-1, kAccentDark)},
         {K::Stretched, none, 4, 4, none, Flat(kField)},
         {K::HBarFilled, {2, 0, 2, 0}, 10, 23, {4, 0, 4, 0}, Boxed(selection)},
-        {K::Frame, none, 8, 8, {3, 3, 3, 3}, Boxed(dropFrame)},
+        {K::Frame, none, 10, 10, {4, 4, 4, 4}, Boxed(dropFrame)},
         // 34-35: edit box background, frame.
         {K::Stretched, {1, 1, 1, 1}, 4, 4, none, Flat(kField)},
-        {K::Frame, none, 8, 8, {3, 3, 3, 3}, Boxed(thinFrame)},
+        {K::Frame, none, 10, 10, {4, 4, 4, 4}, Boxed(thinFrame)},
         // 36-42: tab page, strip with its base line, selected tab, other tabs, arrows (their
         // size is the strip's height and the arrows' width), left pressed, right pressed.
         {K::Stretched, none, 4, 4, none, Flat(kSheet)},
@@ -310,7 +316,7 @@ std::vector<SkinEntry> SkinLayout()
         // 43-46: rollout body fill (its values are the client insets below the header), frame,
         // header (its height is the header's), the header's mark.
         {K::Stretched, {4, 2, 4, 4}, 4, 4, none, Flat(kWindow)},
-        {K::Frame, none, 10, 10, {4, 4, 4, 4}, Boxed(Face(kWindow, kLine))},
+        {K::Frame, none, 10, 10, {4, 4, 4, 4}, Boxed(rollout)},
         {K::HBarFilled, none, 14, 20, {6, 0, 6, 0}, Boxed(Face(kHeader, kLine))},
         {K::Stretched, none, 20, 20, none, RolloutMark},
         // 47-48: rollout collector fill (its values are the client insets), frame.
