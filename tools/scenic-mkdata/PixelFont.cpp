@@ -57,7 +57,10 @@ const Glyph* Find(char c)
     return nullptr;
 }
 
-bool Lit(const Glyph& g, int x, int y) { return x >= 0 && y >= 0 && x < kColumns && y < kRows && g.rows[y][x] == '#'; }
+bool Lit(const PixelFont::Grid& g, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < g.columns && y < g.rowCount && g.rows[y] && g.rows[y][x] == '#';
+}
 
 float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
 {
@@ -69,11 +72,11 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 
 // The distance from (px, py) to the glyph's strokes: lines between lit cells that touch
 // side by side, or corner to corner where no side-by-side path joins them; lone cells are dots.
-float StrokeDistance(const Glyph& g, float px, float py)
+float StrokeDistance(const PixelFont::Grid& g, float px, float py)
 {
     float best = 1e9f;
-    for (int y = 0; y < kRows; ++y) {
-        for (int x = 0; x < kColumns; ++x) {
+    for (int y = 0; y < g.rowCount; ++y) {
+        for (int x = 0; x < g.columns; ++x) {
             if (!Lit(g, x, y)) {
                 continue;
             }
@@ -103,7 +106,12 @@ float PixelFont::Coverage(char c, float px, float py, float soft)
     if (!g) {
         return 0.0f;
     }
-    const float d = StrokeDistance(*g, px, py) - kStroke;
+    return GridCoverage({g->rows, kColumns, kRows}, px, py, kStroke, soft);
+}
+
+float PixelFont::GridCoverage(const Grid& grid, float px, float py, float halfStroke, float soft)
+{
+    const float d = StrokeDistance(grid, px, py) - halfStroke;
     return std::clamp(0.5f - d / soft, 0.0f, 1.0f);
 }
 

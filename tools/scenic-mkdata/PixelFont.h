@@ -16,4 +16,13 @@ public:
     // The strength of a glyph's strokes at point (px, py) in glyph cells (0 ... 5, 0 ... 7):
     // 1 on a stroke, fading to 0 over `soft` cells past its edge.
     static float Coverage(char c, float px, float py, float soft);
+
+    // Any glyph drawn the same way: `rows` from the top, '#' a lit cell; a missing (null) row is
+    // unlit. Strokes are `halfStroke` cells either side of their centre line.
+    struct Grid {
+        const char* const* rows;
+        int columns;
+        int rowCount;
+    };
+    static float GridCoverage(const Grid& grid, float px, float py, float halfStroke, float soft);
 };

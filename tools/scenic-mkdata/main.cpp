@@ -10,6 +10,7 @@
 //                   Grass/), the sea's looping frames and the platform it carries
 //                   (Water2/, Decals/);
 //   Editor/         the terrain editor's brushes (Brushes.txt);
+//   GUI/            the editors' skin, font, colour picker pictures and mouse pointer;
 //   and the rest of the demo the saver plays (DemoData.h).
 // The output depends on nothing but this program: no clock, no random seed, so every run writes
 // the same bytes and the build can rerun it freely.
@@ -30,6 +31,7 @@
 #include "tools/scenic-mkdata/Crates.h"
 #include "tools/scenic-mkdata/DemoData.h"
 #include "tools/scenic-mkdata/DemoWater.h"
+#include "tools/scenic-mkdata/GuiData.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
 
 namespace {
@@ -52,6 +54,9 @@ const char kUsage[] =
     "                  Water2/water.ifl with water_00 ... water_31.tga (the sea's looping frames),\n"
     "                  Decals/cannon_plat.tga (a stone platform for the sea's projected texture)\n"
     "  Editor/Brushes.txt  the terrain editor's four brushes\n"
+    "  GUI/            the editors' skin (gui_skin.tga, Skin.txt), font (Font.tga,\n"
+    "                  FontWidth.ini), colour picker (Pallete.jpg, Pointer.tga,\n"
+    "                  ColorArrow.tga) and mouse pointer (Cur.BMP, Cur_alpha.BMP)\n"
     "  the demo the saver plays: Scene.xml and Scenes/Demo.xml (and Scenes/Showcase.xml, a\n"
     "  small scene of screen layers and particles for authors, and Scenes/Seaside.xml, the\n"
     "  flat sea round the temple), the garden's meshes and\n"
@@ -499,6 +504,9 @@ int Generate(const std::string& root)
                         return out.Write(name, bytes);
                     }) &&
                     WriteDemoWater([&out](const std::string& name, const std::vector<uint8_t>& bytes) {
+                        return out.Write(name, bytes);
+                    }) &&
+                    WriteGuiData([&out](const std::string& name, const std::vector<uint8_t>& bytes) {
                         return out.Write(name, bytes);
                     }) &&
                     WriteDemo(Walker(), flag, [&out](const std::string& name, const std::vector<uint8_t>& bytes) {
