@@ -192,13 +192,16 @@ TEST(TypeRegistry, AttachRules)
 
 TEST(TypeRegistry, EveryTypeCreatesItsNodeAndUnknownNamesNothing)
 {
+    scenetest::GlobalSceneFixture scene;
     auto registry = scenetest::MakeRegistry(false);
     EXPECT_EQ(registry->CreateNode("Nothing"), nullptr);
     EXPECT_EQ(registry->CreateGfx("Nothing"), nullptr);
     for (int k = 0; k < registry->NodeDescCount(); ++k) {
         const char* type = registry->NodeDescAt(k)->GetTypeName();
         std::unique_ptr<TNode> node(registry->CreateNode(type));
-        EXPECT_NE(node, nullptr) << type;
+        ASSERT_NE(node, nullptr) << type;
+        // Made nodes are initialised: they leave the scene's draw lists and groups again.
+        node->Release();
     }
     for (int k = 0; k < registry->GfxDescCount(); ++k) {
         const char* type = registry->GfxDescAt(k)->GetTypeName();
