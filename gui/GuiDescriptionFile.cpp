@@ -9,8 +9,6 @@
 namespace {
 
 // The screen the files' coordinates are written for.
-constexpr float kPerVirtualPixelX = 1.0f / 1024.0f;
-constexpr float kPerVirtualPixelY = 1.0f / 768.0f;
 
 struct TClassKeyword {
     TGuiWidgetClass widgetClass;
@@ -311,11 +309,6 @@ const char* GuiWidgetKeyword(TGuiWidgetClass widgetClass)
         }
     }
     return "";
-}
-
-TGuiRect TGuiRect::Normalised() const
-{
-    return {x * kPerVirtualPixelX, y * kPerVirtualPixelY, width * kPerVirtualPixelX, height * kPerVirtualPixelY};
 }
 
 bool TGuiWidgetDescription::HasBlock() const

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/GuiRect.h"
 #include "platform/Parsed.h"
 
 // Blocks inside blocks, the top-level entry's own block counting as the first. The editors' files
@@ -48,19 +49,6 @@ enum class TGuiWidgetClass {
 
 // The keyword an entry of this class begins with ("Static", "RolloutCollector", ...).
 const char* GuiWidgetKeyword(TGuiWidgetClass widgetClass);
-
-// Position and size in the files' virtual pixels of a 1024 x 768 screen, relative to the client
-// area of the parent.
-struct TGuiRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-
-    // In the widgets' normalised screen units: x and width / 1024, y and height / 768.
-    TGuiRect Normalised() const;
-    bool operator==(const TGuiRect&) const = default;
-};
 
 // Button kinds (`mode` of a Button entry).
 enum TGuiButtonMode : int32_t {

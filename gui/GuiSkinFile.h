@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/GuiRect.h"
 #include "platform/Parsed.h"
 
 // The widgets draw elements 0 ... 53 (10 is a placeholder nothing draws) without checking, so a
@@ -19,8 +20,6 @@ constexpr int kGuiSkinElementCount = 54;
 // More than any skin needs; a count beyond it is a damaged file.
 constexpr int kGuiSkinMaxElements = 1024;
 constexpr int kGuiSkinTextureSize = 512;
-constexpr float kGuiVirtualWidth = 1024.0f;
-constexpr float kGuiVirtualHeight = 768.0f;
 
 // How an element lays its pieces over its area.
 enum class GuiSkinKind : int32_t {
