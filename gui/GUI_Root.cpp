@@ -1,0 +1,244 @@
+#include "gui/GUI_Root.h"
+
+#include "app/CInput.h"
+#include "platform/Clock.h"
+
+GUI_Root g_GuiRoot;
+CCommand g_GuiCommand;
+
+void CCommand::OnCommand(Base_Widget* widget, int kind)
+{
+    if (widget) {
+        g_GuiRoot.Latch(widget->GetName(), kind);
+    }
+}
+
+GUI_Root::GUI_Root()
+{
+    // The root covers the screen and is always there.
+    width = height = 1.0f;
+    visible = true;
+}
+
+// ---- frame --------------------------------------------------------------------------------
+
+void GUI_Root::Update(const float* pointer, bool processButtons)
+{
+    TGuiPointerInput input;
+    if (pointer) {
+        input.x = pointer[0];
+        input.y = pointer[1];
+    }
+    input.leftHeld = g_Input.MouseButton(0, CInput::kHeld);
+    input.rightHeld = g_Input.MouseButton(1, CInput::kHeld);
+    input.wheel = g_Input.MouseWheel();
+    input.now = platform::TimeGetTime();
+    UpdateWith(input, processButtons);
+}
+
+void GUI_Root::UpdateWith(const TGuiPointerInput& input, bool processButtons)
+{
+    const GuiPointerButtons::Call call = buttons_.Advance(input.leftHeld, input.rightHeld, input.now, input.x, input.y);
+    eventName_.clear();
+    eventKind_ = 0;
+    if (!processButtons) {
+        return;
+    }
+    const float px = input.x, py = input.y;
+    OnPointerMove(px, py);
+    switch (call) {
+    case GuiPointerButtons::Call::LeftDown: OnLeftDown(px, py); break;
+    case GuiPointerButtons::Call::DoubleClick: OnDoubleClick(px, py); break;
+    case GuiPointerButtons::Call::TripleClick: OnTripleClick(px, py); break;
+    case GuiPointerButtons::Call::LeftUp: OnLeftUp(px, py); break;
+    case GuiPointerButtons::Call::RightDown: OnRightDown(px, py); break;
+    case GuiPointerButtons::Call::RightUp: OnRightUp(px, py); break;
+    case GuiPointerButtons::Call::None: break;
+    }
+    if (g_FocusOwner && input.wheel != 0.0f) {
+        g_FocusOwner->OnWheel(input.wheel * 0.01f);
+    }
+}
+
+void GUI_Root::ProcessFocusKeys()
+{
+    if (g_FocusOwner) {
+        g_FocusOwner->OnKeys();
+    }
+}
+
+bool GUI_Root::IsEvent(const std::string& widgetName, int kind) const
+{
+    return eventKind_ == kind && eventName_ == widgetName;
+}
+
+void GUI_Root::Latch(const std::string& widgetName, int kind)
+{
+    eventName_ = widgetName;
+    eventKind_ = kind;
+}
+
+bool GUI_Root::IsPointerOverGUI(float px, float py) const
+{
+    if (dialogState != 0 || capture) {
+        return true;
+    }
+    for (const std::unique_ptr<Base_Widget>& window : children) {
+        if (window->IsVisible() && window->HitTest(px, py)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GUI_Root::SetModalByName(const std::string& widgetName, bool on)
+{
+    Base_Widget* widget = FindByName(widgetName);
+    if (!widget) {
+        return;
+    }
+    if (on) {
+        SetCapture(widget);
+        widget->SetModal(true);
+    } else {
+        ReleaseCapture(widget);
+    }
+}
+
+// ---- widgets by name ----------------------------------------------------------------------
+
+namespace {
+
+template <typename Apply>
+void With(GUI_Root& root, const std::string& widgetName, Apply apply)
+{
+    if (Base_Widget* widget = root.FindByName(widgetName)) {
+        apply(*widget);
+    }
+}
+
+template <typename Result, typename Reader>
+Result Read(GUI_Root& root, const std::string& widgetName, Result missing, Reader read)
+{
+    Base_Widget* widget = root.FindByName(widgetName);
+    return widget ? read(*widget) : missing;
+}
+
+}  // namespace
+
+void GUI_Root::SetTextOf(const std::string& n, const std::string& v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetText(v); });
+}
+std::string GUI_Root::GetTextOf(const std::string& n)
+{
+    return Read(*this, n, std::string(), [](Base_Widget& w) { return w.GetText(); });
+}
+void GUI_Root::SetXOf(const std::string& n, float v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetX(v); });
+}
+void GUI_Root::SetYOf(const std::string& n, float v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetY(v); });
+}
+void GUI_Root::SetHeightOf(const std::string& n, float v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetHeight(v); });
+}
+float GUI_Root::GetWidthOf(const std::string& n)
+{
+    return Read(*this, n, 0.0f, [](Base_Widget& w) { return w.GetWidth(); });
+}
+float GUI_Root::GetHeightOf(const std::string& n)
+{
+    return Read(*this, n, 0.0f, [](Base_Widget& w) { return w.GetHeight(); });
+}
+void GUI_Root::SetImageOf(const std::string& n, const TTextureHandle& image)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetImage(image); });
+}
+void GUI_Root::SetHasImageOf(const std::string& n, bool on)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetHasImage(on); });
+}
+void GUI_Root::SetModalOf(const std::string& n, bool on)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetModal(on); });
+}
+void GUI_Root::ShowWidget(const std::string& n, bool on)
+{
+    With(*this, n, [&](Base_Widget& w) { on ? w.Show() : w.Hide(); });
+}
+bool GUI_Root::IsVisibleOf(const std::string& n)
+{
+    return Read(*this, n, false, [](Base_Widget& w) { return w.IsVisible(); });
+}
+void GUI_Root::SetModeOf(const std::string& n, int32_t v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetMode(v); });
+}
+void GUI_Root::SetValueOf(const std::string& n, int32_t v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetValue(v); });
+}
+int32_t GUI_Root::GetValueOf(const std::string& n)
+{
+    return Read(*this, n, int32_t(0), [](Base_Widget& w) { return w.GetValue(); });
+}
+void GUI_Root::SetCentredOf(const std::string& n, bool on)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetCentred(on); });
+}
+void GUI_Root::SetRangeOf(const std::string& n, int v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetRange(v); });
+}
+void GUI_Root::SetScrollPosOf(const std::string& n, int v)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetScrollPos(v); });
+}
+int GUI_Root::GetScrollPosOf(const std::string& n)
+{
+    return Read(*this, n, 0, [](Base_Widget& w) { return w.GetScrollPos(); });
+}
+void GUI_Root::AddItemOf(const std::string& n, const std::string& item)
+{
+    With(*this, n, [&](Base_Widget& w) { w.AddItem(item); });
+}
+std::string GUI_Root::GetItemOf(const std::string& n, int index)
+{
+    return Read(*this, n, std::string(), [&](Base_Widget& w) { return w.GetItem(index); });
+}
+int GUI_Root::ItemCountOf(const std::string& n)
+{
+    return Read(*this, n, -1, [](Base_Widget& w) { return w.ItemCount(); });
+}
+int GUI_Root::GetSelectedOf(const std::string& n)
+{
+    return Read(*this, n, -1, [](Base_Widget& w) { return w.GetSelected(); });
+}
+void GUI_Root::SetSelectedOf(const std::string& n, int index)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetSelected(index); });
+}
+void GUI_Root::ClearItemsOf(const std::string& n)
+{
+    With(*this, n, [](Base_Widget& w) { w.ClearItems(); });
+}
+void GUI_Root::SetColourOf(const std::string& n, uint32_t argb)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetColour(argb); });
+}
+void GUI_Root::SetFocusOf(const std::string& n, bool on)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetFocus(on); });
+}
+int GUI_Root::ChildCountOf(const std::string& n)
+{
+    return Read(*this, n, 0, [](Base_Widget& w) { return w.ChildCount(); });
+}
+void GUI_Root::FocusFirstOf(const std::string& n)
+{
+    With(*this, n, [](Base_Widget& w) { w.FocusFirst(); });
+}

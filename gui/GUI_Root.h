@@ -1,0 +1,94 @@
+#pragma once
+// The one root of the editors' GUI: a widget covering the screen whose children are the top-level
+// windows. Once a frame it reads the mouse buttons into pointer calls routed down the tree, and
+// it latches the frame's event: the name and kind of the last widget that reported, which the
+// editors and the node panels ask about later in the same frame. Widgets are also reached by
+// name through it, and a missing name is harmless: setters do nothing and getters give a
+// neutral value.
+
+#include <cstdint>
+#include <string>
+
+#include "gui/Base_Widget.h"
+#include "gui/GuiPointerButtons.h"
+
+// What a frame's GUI update reads.
+struct TGuiPointerInput {
+    float x = 0.0f, y = 0.0f;  // normalised screen position
+    bool leftHeld = false;
+    bool rightHeld = false;
+    float wheel = 0.0f;  // the mouse wheel's movement this frame
+    uint32_t now = 0;    // milliseconds
+};
+
+class GUI_Root : public Base_Widget {
+public:
+    GUI_Root();
+    const char* GetTypeName() const override { return "GUI_Root"; }
+
+    // The frame's pointer calls, from the engine's mouse and clock.
+    void Update(const float* pointer, bool processButtons);
+    void UpdateWith(const TGuiPointerInput& input, bool processButtons);
+    // The focus owner's keys, once a frame after the scene has had the pointer.
+    void ProcessFocusKeys();
+
+    // The latched event.
+    bool IsEvent(const std::string& widgetName, int kind) const;
+    void Latch(const std::string& widgetName, int kind);
+    const std::string& EventName() const { return eventName_; }
+    int EventKind() const { return eventKind_; }
+
+    // Whether the pointer belongs to the GUI rather than the 3D view: over a visible window, or
+    // while a widget holds the capture or a dialog is open.
+    bool IsPointerOverGUI(float px, float py) const;
+    void SetModalByName(const std::string& widgetName, bool on);
+
+    // ---- widgets by name ----------------------------------------------------------------
+    void SetTextOf(const std::string& widgetName, const std::string& value);
+    std::string GetTextOf(const std::string& widgetName);
+    void SetXOf(const std::string& widgetName, float value);
+    void SetYOf(const std::string& widgetName, float value);
+    void SetHeightOf(const std::string& widgetName, float value);
+    float GetWidthOf(const std::string& widgetName);
+    float GetHeightOf(const std::string& widgetName);
+    void SetImageOf(const std::string& widgetName, const TTextureHandle& image);
+    void SetHasImageOf(const std::string& widgetName, bool on);
+    void SetModalOf(const std::string& widgetName, bool on);
+    void ShowWidget(const std::string& widgetName, bool on);
+    bool IsVisibleOf(const std::string& widgetName);
+    void SetModeOf(const std::string& widgetName, int32_t value);
+    void SetValueOf(const std::string& widgetName, int32_t value);
+    int32_t GetValueOf(const std::string& widgetName);
+    void SetCentredOf(const std::string& widgetName, bool on);
+    void SetRangeOf(const std::string& widgetName, int range);
+    void SetScrollPosOf(const std::string& widgetName, int position);
+    int GetScrollPosOf(const std::string& widgetName);
+    void AddItemOf(const std::string& widgetName, const std::string& item);
+    std::string GetItemOf(const std::string& widgetName, int index);
+    int ItemCountOf(const std::string& widgetName);
+    int GetSelectedOf(const std::string& widgetName);
+    void SetSelectedOf(const std::string& widgetName, int index);
+    void ClearItemsOf(const std::string& widgetName);
+    void SetColourOf(const std::string& widgetName, uint32_t argb);
+    void SetFocusOf(const std::string& widgetName, bool on);
+    int ChildCountOf(const std::string& widgetName);
+    void FocusFirstOf(const std::string& widgetName);
+
+    // 0 none, 1 colour picker open, 2 text input open.
+    int dialogState = 0;
+
+private:
+    std::string eventName_;
+    int eventKind_ = 0;
+    GuiPointerButtons buttons_;
+};
+
+// Latches every report into the root's event; the one command target of the widgets the root
+// makes.
+class CCommand : public GUI_Command {
+public:
+    void OnCommand(Base_Widget* widget, int kind) override;
+};
+
+extern GUI_Root g_GuiRoot;
+extern CCommand g_GuiCommand;
