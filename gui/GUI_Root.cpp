@@ -1,6 +1,7 @@
 #include "gui/GUI_Root.h"
 
 #include "app/CInput.h"
+#include "app/CVideoDevice.h"
 #include "platform/Clock.h"
 
 GUI_Root g_GuiRoot;
@@ -18,6 +19,36 @@ GUI_Root::GUI_Root()
     // The root covers the screen and is always there.
     width = height = 1.0f;
     visible = true;
+}
+
+bool GUI_Root::Init()
+{
+    dialogState = 0;
+    ApplySkin(skin);
+    DeleteChildren();
+    skin.CreateQuadBuffer();
+    const bool loaded = skin.Load();
+    skin.LoadTexture();
+    skin.font.LoadWidths();
+    skin.font.LoadTexture();
+    return loaded;
+}
+
+void GUI_Root::Render()
+{
+    g_VideoDevice.SetRenderState(D3DRS_ALPHAREF, 0);
+    g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    DrawTree(skin);
+    skin.Flush();
+    g_VideoDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    g_VideoDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    g_VideoDevice.SetRenderState(D3DRS_ALPHATESTENABLE, 0);
 }
 
 // ---- frame --------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui/Base_Widget.h"
+#include "gui/GUI_Skin.h"
 #include "gui/GuiPointerButtons.h"
 
 // What a frame's GUI update reads.
@@ -25,6 +26,12 @@ class GUI_Root : public Base_Widget {
 public:
     GUI_Root();
     const char* GetTypeName() const override { return "GUI_Root"; }
+
+    // Once, before any window is made: the skin, its picture and the font. False when the skin
+    // could not be read (the GUI then draws its text but no elements).
+    bool Init();
+    // The whole GUI over the frame, blended, after the scene.
+    void Render();
 
     // The frame's pointer calls, from the engine's mouse and clock.
     void Update(const float* pointer, bool processButtons);
@@ -76,6 +83,7 @@ public:
 
     // 0 none, 1 colour picker open, 2 text input open.
     int dialogState = 0;
+    GUI_Skin skin;
 
 private:
     std::string eventName_;

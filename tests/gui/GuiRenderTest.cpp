@@ -1,0 +1,127 @@
+// The GUI drawn on the offscreen device with the build's skin and font: a panel's skin element
+// covers its rectangle and nothing else, its caption's glyphs show on it, a child reaching past
+// its parent's client area is cut at the edge.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "SceneDevice.h"
+#include "TempWorkingDirectory.h"
+#include "app/CVideoDevice.h"
+#include "app/EditorRenderStates.h"
+#include "gui/GUI_Root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// A widget that draws a skin element over itself and its text at its top left.
+class Plate : public Base_Widget {
+public:
+    Plate(const std::string& plateName, const TGuiRect& r, int skinElement) : element_(skinElement)
+    {
+        SetName(plateName);
+        SetPosition(r.x, r.y);
+        SetSize(r.width, r.height);
+        Show();
+    }
+    void Draw(GUI_Skin& skin) override
+    {
+        TGuiRect area;
+        GetAbsolutePosition(area.x, area.y);
+        area.width = width;
+        area.height = height;
+        const TGuiRect clip = GetParentClientRect();
+        skin.DrawElement(element_, clip, area, 0xFFFFFFFF, depth);
+        if (!text.empty()) {
+            skin.DrawText(text, GetClipRect(false), area.x + 0.01f, area.y + 0.01f, 0.05f, 0xFF000000, false, depth);
+        }
+    }
+
+private:
+    int element_;
+};
+
+class GuiRenderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path built = fs::path(MORVEL_BINARY_DIR) / "run/Data/GUI";
+        if (!fs::is_directory(built)) {
+            GTEST_SKIP() << "no generated GUI data in " << built;
+        }
+        fs::create_directories(folder.Path() + "/Data");
+        fs::copy(built, folder.Path() + "/Data/GUI", fs::copy_options::recursive);
+        device.Open(folder.Path(), "gui", kWidth, kHeight);
+        if (HasFatalFailure()) {
+            return;
+        }
+        SetEditorRenderStates(g_VideoDevice, 0.7068583f, 0.5759587f);
+        ASSERT_TRUE(g_GuiRoot.Init());
+    }
+    void TearDown() override { g_GuiRoot.DeleteChildren(); }
+
+    gpu::Image Frame()
+    {
+        g_VideoDevice.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.0f);
+        g_VideoDevice.BeginScene();
+        g_GuiRoot.Render();
+        g_VideoDevice.EndScene();
+        gpu::Image image;
+        EXPECT_TRUE(g_VideoDevice.Device()->ReadBackBuffer(image));
+        return image;
+    }
+    static uint32_t At(const gpu::Image& image, float x, float y)
+    {
+        return image.At(int(x * float(image.width)), int(y * float(image.height)));
+    }
+    // The first element that fills its whole area with one piece.
+    static int FillingElement()
+    {
+        for (int i = 0; i < g_GuiRoot.skin.ElementCount(); ++i) {
+            if (g_GuiRoot.skin.elements[size_t(i)].kind == int(GuiSkinKind::Stretched)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    TempWorkingDirectory folder;
+    scenetest::SceneDevice device;
+};
+
+TEST_F(GuiRenderTest, APanelCoversItsRectangleAndShowsItsCaptionAndItsChildIsCutAtItsEdge)
+{
+    const int filling = FillingElement();
+    ASSERT_GE(filling, 0);
+    auto panel = std::make_unique<Plate>("Panel", TGuiRect{0.25f, 0.25f, 0.5f, 0.5f}, filling);
+    Plate* raw = panel.get();
+    g_GuiRoot.AddChild(std::move(panel));
+    // Reaching 0.2 past the panel's right edge.
+    raw->AddChild(std::make_unique<Plate>("Child", TGuiRect{0.3f, 0.3f, 0.4f, 0.1f}, filling));
+
+    const gpu::Image plain = Frame();
+    EXPECT_NE(At(plain, 0.5f, 0.5f), kBlack) << "the skin is drawn";
+    EXPECT_EQ(At(plain, 0.1f, 0.5f), kBlack);
+    EXPECT_EQ(At(plain, 0.9f, 0.5f), kBlack);
+    EXPECT_EQ(At(plain, 0.8f, 0.6f), kBlack) << "the child is cut at its parent's edge";
+    EXPECT_NE(At(plain, 0.7f, 0.6f), kBlack);
+
+    raw->SetText("Morvel");
+    const gpu::Image captioned = Frame();
+    int changed = 0;
+    for (int y = int(0.26f * float(plain.height)); y < int(0.31f * float(plain.height)); ++y) {
+        for (int x = int(0.26f * float(plain.width)); x < int(0.4f * float(plain.width)); ++x) {
+            changed += captioned.At(x, y) != plain.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 100) << "the caption's glyphs show";
+}
+
+}  // namespace
