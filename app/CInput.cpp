@@ -158,6 +158,7 @@ void CInput::Release()
     source_->Release();
     source_ = nullptr;
     eventCount_ = 0;
+    typedText_.clear();
 }
 
 void CInput::SetKeyboardAcquired(bool acquired)
@@ -198,6 +199,11 @@ void CInput::ReadKeyboard()
     }
     // An overflow still delivers the events that fitted.
     eventCount_ = platform::Succeeded(result) ? count : 0;
+
+    // The text was lost with the events when the keyboard was.
+    if (!platform::Succeeded(source_->ReadText(typedText_))) {
+        typedText_.clear();
+    }
 
     // Read aside so that a failed read leaves last frame's state in place.
     platform::KeyboardState state{};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/InputSource.h"
 
@@ -36,6 +37,9 @@ public:
     bool Key(int keyCode, int mode) const;
     // The character typed by the first event of the last read, or -1.
     int KeyChar() const;
+    // Everything typed or pasted before the last read, as the keyboard layout made it: printable
+    // ASCII only, at most platform::kMaxTextPerRead characters.
+    const std::string& TypedText() const { return typedText_; }
 
     bool KeyboardExists() const { return keyboardExists_; }
     bool MouseExists() const { return mouseExists_; }
@@ -50,6 +54,7 @@ private:
     platform::KeyboardState keyState_{};
     int eventCount_ = 0;
     std::array<platform::KeyEvent, kEventBufferSize> events_{};
+    std::string typedText_;
     platform::MouseState mouse_{};
     platform::MouseState previousMouse_{};
     bool keyboardExists_ = false;

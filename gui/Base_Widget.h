@@ -103,6 +103,8 @@ public:
     virtual bool IsCentred() const { return false; }
     virtual void SetFramed(bool) {}
     virtual bool IsFramed() const { return false; }
+    virtual void SetHighlighted(bool) {}
+    virtual bool IsHighlighted() const { return false; }
     virtual void SetHasImage(bool) {}
     virtual bool HasImage() const { return false; }
     virtual void SetImage(const TTextureHandle&) {}

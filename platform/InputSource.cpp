@@ -136,6 +136,19 @@ InputResult BufferedInputSource::ReadMouse(MouseState& state)
     return InputResult::Ok;
 }
 
+InputResult BufferedInputSource::ReadText(std::string& text)
+{
+    text.clear();
+    if (!keyboard_.created) {
+        return InputResult::Failed;
+    }
+    if (!keyboard_.acquired) {
+        return InputResult::InputLost;
+    }
+    text.swap(text_);
+    return InputResult::Ok;
+}
+
 bool BufferedInputSource::CapsLock() const { return capsToggled_ || (keys_[DIK_CAPITAL] & kKeyHeld) != 0; }
 
 void BufferedInputSource::KeyChanged(int keyCode, bool down, uint32_t timeMs)
@@ -154,6 +167,31 @@ void BufferedInputSource::KeyChanged(int keyCode, bool down, uint32_t timeMs)
         return;
     }
     buffer_.push_back(KeyEvent{uint8_t(keyCode), down, timeMs, sequence});
+}
+
+void BufferedInputSource::TextTyped(std::string_view utf8)
+{
+    if (Held(DIK_LCONTROL) || Held(DIK_RCONTROL) || Held(DIK_LMENU)) {
+        return;
+    }
+    CollectText(utf8);
+}
+
+void BufferedInputSource::TextPasted(std::string_view utf8) { CollectText(utf8); }
+
+void BufferedInputSource::CollectText(std::string_view utf8)
+{
+    if (!keyboard_.acquired) {
+        return;
+    }
+    for (const char c : utf8) {
+        // Bytes of a multi-byte character are all 0x80 and above, so a character outside ASCII
+        // goes whole and never leaves a stray byte behind.
+        const bool printable = c >= 0x20 && c < 0x7F;
+        if (printable && text_.size() < kMaxTextPerRead) {
+            text_.push_back(c);
+        }
+    }
 }
 
 void BufferedInputSource::MouseMoved(int dx, int dy)
@@ -198,6 +236,7 @@ void BufferedInputSource::Flush(InputDevice device)
 {
     if (device == InputDevice::Keyboard) {
         buffer_.clear();
+        text_.clear();
         overflowed_ = false;
     } else {
         mouseSum_.x = mouseSum_.y = mouseSum_.wheel = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -75,7 +76,12 @@ public:
     virtual InputResult ReadMouse(MouseState& state) = 0;
     // Caps Lock toggled on, or its key held down.
     virtual bool CapsLock() const = 0;
+    // Takes the characters typed and pasted since the previous read, oldest first.
+    virtual InputResult ReadText(std::string& text) = 0;
 };
+
+// Typed text collected between two reads is cut here; a paste longer than this is cut too.
+constexpr size_t kMaxTextPerRead = 256;
 
 // DirectInput's device model over reported key and pointer changes. Key and button states
 // follow the reports whether or not the device is acquired (they describe the hardware), but
@@ -95,6 +101,7 @@ public:
     InputResult ReadKeyState(KeyboardState& state) override;
     InputResult ReadMouse(MouseState& state) override;
     bool CapsLock() const override;
+    InputResult ReadText(std::string& text) override;
 
     // ---- what the desktop reports ----------------------------------------------------------
     // Code 0 (a key with no DirectInput code) is ignored.
@@ -103,6 +110,12 @@ public:
     void WheelTurned(int delta);  // wheel units (kWheelNotch a notch)
     void ButtonChanged(int button, bool down);
     void SetCapsLockToggled(bool on);
+    // Characters the keyboard layout made of key presses (UTF-8). The engine's texts and font are
+    // plain ASCII, so only printable ASCII is kept; anything else is dropped whole. Nothing is
+    // typed while Ctrl or the left Alt is held: those are commands (AltGr, the right Alt, types).
+    void TextTyped(std::string_view utf8);
+    // Text from the clipboard, kept as typed text is (line breaks and tabs are dropped).
+    void TextPasted(std::string_view utf8);
     // The program lost the keyboard focus: keys and buttons count as released (their releases
     // will go elsewhere) and both devices lose acquisition, as DirectInput's foreground devices do.
     void FocusLost();
@@ -122,12 +135,15 @@ private:
     DeviceState& Device(InputDevice device) { return device == InputDevice::Keyboard ? keyboard_ : mouse_; }
     const DeviceState& Device(InputDevice device) const { return device == InputDevice::Keyboard ? keyboard_ : mouse_; }
     void Flush(InputDevice device);
+    void CollectText(std::string_view utf8);
+    bool Held(int keyCode) const { return (keys_[size_t(keyCode)] & kKeyHeld) != 0; }
 
     bool created_ = false;
     DeviceState keyboard_;
     DeviceState mouse_;
     size_t bufferSize_ = 0;  // DirectInput's devices start unbuffered
     std::vector<KeyEvent> buffer_;
+    std::string text_;
     bool overflowed_ = false;
     uint32_t nextSequence_ = 0;
     KeyboardState keys_{};
@@ -174,7 +190,9 @@ IInputSource& InputSource();
 void SetInputSource(IInputSource* source);  // null returns to the system source
 
 // Synthetic desktop input for tests: each call builds the SDL event the desktop would queue and
-// passes it to FeedSdlInputEvent, as the event pump does, so it reaches the system source.
+// passes it to FeedSdlInputEvent, as the event pump does, so it reaches the system source. A
+// simulated key carries the Ctrl, Shift and Alt keys simulated as held, and letters their US
+// key symbols.
 // `button` counts like MouseState::buttons (0 left, 1 right, 2 middle, 3 extra); 4 is the
 // second extra button, which DirectInput's four-button mouse never reports.
 void SimulateKey(int keyCode, bool down, bool repeat = false, bool capsLockOn = false);
@@ -182,5 +200,10 @@ void SimulateMouseMotion(int dx, int dy);
 void SimulateMouseWheel(int notches, bool flipped = false);
 void SimulateMouseButton(int button, bool down);
 void SimulateFocusLoss();
+// What the keyboard layout typed (UTF-8), as the desktop reports it after the key press.
+void SimulateTextInput(const char* utf8);
+// Puts text on the clipboard. The clipboard belongs to SDL's video, which this starts for the
+// rest of the process when nothing has; false when that fails.
+bool SimulateClipboardText(const char* text);
 
 }  // namespace platform

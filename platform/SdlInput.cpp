@@ -37,6 +37,49 @@ Uint8 SdlButton(int index)
     }
 }
 
+// Ctrl+V by the key's symbol, so it is the V of the user's layout.
+bool IsPaste(const SDL_KeyboardEvent& key)
+{
+    return key.type == SDL_KEYDOWN && (key.keysym.mod & KMOD_CTRL) != 0 && key.keysym.sym == SDLK_v;
+}
+
+void PasteClipboard(BufferedInputSource& input)
+{
+    if (!SDL_HasClipboardText()) {
+        return;
+    }
+    char* text = SDL_GetClipboardText();
+    if (text) {
+        input.TextPasted(text);
+        SDL_free(text);
+    }
+}
+
+// The modifiers of simulated keys, as the desktop would report them.
+Uint16 g_simulatedModifiers = KMOD_NONE;
+
+Uint16 ModifierOf(int keyCode)
+{
+    switch (keyCode) {
+    case DIK_LCONTROL: return KMOD_LCTRL;
+    case DIK_RCONTROL: return KMOD_RCTRL;
+    case DIK_LSHIFT: return KMOD_LSHIFT;
+    case DIK_RSHIFT: return KMOD_RSHIFT;
+    case DIK_LMENU: return KMOD_LALT;
+    case DIK_RMENU: return KMOD_RALT;
+    default: return KMOD_NONE;
+    }
+}
+
+// The US layout's symbol for letters; other keys need none in tests.
+SDL_Keycode UsSymbol(SDL_Scancode scancode)
+{
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+        return SDL_Keycode('a' + (scancode - SDL_SCANCODE_A));
+    }
+    return SDLK_UNKNOWN;
+}
+
 }  // namespace
 
 IInputSource& SystemInput() { return Desktop(); }
@@ -53,7 +96,11 @@ void FeedSdlInputEvent(const SDL_Event& event)
             return;
         }
         input.KeyChanged(DikFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN, event.key.timestamp);
+        if (IsPaste(event.key)) {
+            PasteClipboard(input);
+        }
         return;
+    case SDL_TEXTINPUT: input.TextTyped(event.text.text); return;
     case SDL_MOUSEMOTION: input.MouseMoved(event.motion.xrel, event.motion.yrel); return;
     case SDL_MOUSEWHEEL: {
         // Natural-scrolling desktops flip the sign; DirectInput reports the wheel's own direction.
@@ -87,7 +134,13 @@ void SimulateKey(int keyCode, bool down, bool repeat, bool capsLockOn)
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.scancode = SDL_Scancode(ScancodeFromDik(keyCode));
-    e.key.keysym.mod = Uint16(capsLockOn ? KMOD_CAPS : KMOD_NONE);
+    e.key.keysym.sym = UsSymbol(e.key.keysym.scancode);
+    if (down) {
+        g_simulatedModifiers |= ModifierOf(keyCode);
+    } else {
+        g_simulatedModifiers &= Uint16(~ModifierOf(keyCode));
+    }
+    e.key.keysym.mod = Uint16(g_simulatedModifiers | (capsLockOn ? KMOD_CAPS : KMOD_NONE));
     FeedSdlInputEvent(e);
 }
 
@@ -123,12 +176,31 @@ void SimulateMouseButton(int button, bool down)
     FeedSdlInputEvent(e);
 }
 
+void SimulateTextInput(const char* utf8)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = TimeGetTime();
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    FeedSdlInputEvent(e);
+}
+
+bool SimulateClipboardText(const char* text)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    return SDL_SetClipboardText(text) == 0;
+}
+
 void SimulateFocusLoss()
 {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.timestamp = TimeGetTime();
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    // The releases of keys held then go to another program.
+    g_simulatedModifiers = KMOD_NONE;
     FeedSdlInputEvent(e);
 }
 

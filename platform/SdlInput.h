@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Key transitions, pointer movement, wheel and buttons go to the system source; focus loss
-// releases everything held. Other events are ignored.
+// Key transitions, typed text (and the clipboard's text on Ctrl+V), pointer movement, wheel and
+// buttons go to the system source; focus loss releases everything held. Other events are ignored.
 void FeedSdlInputEvent(const SDL_Event& event);
 
 }  // namespace platform

@@ -226,6 +226,24 @@ TEST_F(CInputTest, ASeventeenthEventInOneFrameIsLost)
     EXPECT_EQ(input_.EventCount(), 0) << "the lost event does not come late";
 }
 
+TEST_F(CInputTest, TypedTextIsEverythingTypedBeforeTheRead)
+{
+    Start();
+    source_.TextTyped("1");
+    source_.TextTyped(".5");
+    Frame();
+    EXPECT_EQ(input_.TypedText(), "1.5") << "several characters in one frame";
+    Frame();
+    EXPECT_EQ(input_.TypedText(), "");
+
+    source_.TextTyped("x");
+    source_.Lose(InputDevice::Keyboard);
+    Frame();
+    EXPECT_EQ(input_.TypedText(), "") << "typed while the keyboard was lost";
+    input_.Release();
+    EXPECT_EQ(input_.TypedText(), "");
+}
+
 struct Typed {
     bool capsLock;
     int shiftKey;  // 0 for none

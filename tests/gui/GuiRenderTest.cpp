@@ -1,6 +1,7 @@
 // The GUI drawn on the offscreen device with the build's skin and font: a panel's skin element
 // covers its rectangle and nothing else, its caption's glyphs show on it, a child reaching past
-// its parent's client area is cut at the edge.
+// its parent's client area is cut at the edge; a colour swatch (a label with the picture flag
+// and no picture) shows its colour alone.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
 #include "gui/GUI_Root.h"
+#include "gui/GUI_Static.h"
+#include "gui/GUI_Window.h"
 
 namespace {
 
@@ -63,6 +66,8 @@ protected:
             return;
         }
         SetEditorRenderStates(g_VideoDevice, 0.7068583f, 0.5759587f);
+        // Each test opens a device of its own: the vertex buffer of an earlier one went with it.
+        g_GuiRoot.skin.batch = CGuiBatch{};
         ASSERT_TRUE(g_GuiRoot.Init());
     }
     void TearDown() override { g_GuiRoot.DeleteChildren(); }
@@ -122,6 +127,33 @@ TEST_F(GuiRenderTest, APanelCoversItsRectangleAndShowsItsCaptionAndItsChildIsCut
         }
     }
     EXPECT_GT(changed, 100) << "the caption's glyphs show";
+}
+
+TEST_F(GuiRenderTest, AColourSwatchFillsItsRectangleWithItsColourInsideItsWindow)
+{
+    auto made = std::make_unique<GUI_Window>();
+    GUI_Window* window = made.get();
+    g_GuiRoot.AddChild(std::move(made));
+    window->ApplySkin(g_GuiRoot.skin);
+    window->SetPosition(0.2f, 0.2f);
+    window->SetSize(0.6f, 0.6f);
+    window->SetText("Swatch");
+    window->Show();
+    auto swatch = std::make_unique<GUI_Static>();
+    swatch->ApplySkin(g_GuiRoot.skin);
+    swatch->SetHasImage(true);
+    swatch->SetColour(0xFF00C000u);
+    swatch->SetPosition(0.1f, 0.1f);
+    swatch->SetSize(0.2f, 0.2f);
+    swatch->Show();
+    window->AddChild(std::move(swatch));
+
+    const gpu::Image image = Frame();
+    const float left = 0.2f + window->insetLeft + 0.1f, top = 0.2f + window->insetTop + 0.1f;
+    EXPECT_EQ(At(image, left + 0.1f, top + 0.1f), 0xFF00C000u) << "no picture: the colour alone";
+    EXPECT_NE(At(image, left - 0.05f, top + 0.1f), 0xFF00C000u);
+    EXPECT_NE(At(image, left - 0.05f, top + 0.1f), kBlack) << "the window's face around it";
+    EXPECT_EQ(At(image, 0.1f, 0.5f), kBlack);
 }
 
 }  // namespace

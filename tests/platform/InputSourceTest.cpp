@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -226,6 +227,63 @@ TEST(BufferedInputSource, CapsLockIsOnWhenToggledOrHeld)
     EXPECT_FALSE(source.CapsLock());
 }
 
+std::string ReadText(platform::IInputSource& source)
+{
+    std::string text = "stale";
+    EXPECT_EQ(source.ReadText(text), InputResult::Ok);
+    return text;
+}
+
+TEST(BufferedInputSource, TypedTextKeepsPrintableAsciiAndNothingTypedWithCtrlOrLeftAlt)
+{
+    struct Case {
+        const char* what;
+        int heldKey;  // 0 for none
+        bool pasted;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", 0, false, "a B~", "a B~"},
+        {"characters outside ASCII go whole", 0, false, "x\xC3\xA9y\xE2\x82\xACz", "xyz"},
+        {"control characters", 0, false, "a\tb\x7F", "ab"},
+        {"a Ctrl command", DIK_LCONTROL, false, "v", ""},
+        {"a right Ctrl command", DIK_RCONTROL, false, "v", ""},
+        {"a left Alt command", DIK_LMENU, false, "f", ""},
+        {"AltGr types", DIK_RMENU, false, "@", "@"},
+        {"a paste while Ctrl is held, its line breaks dropped", DIK_LCONTROL, true, "one\ntwo\r\n", "onetwo"},
+        {"a long paste is cut", 0, true, std::string(300, 'p'), std::string(platform::kMaxTextPerRead, 'p')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BufferedInputSource source;
+        SetUpDevices(source);
+        if (c.heldKey != 0) {
+            source.KeyChanged(c.heldKey, true);
+        }
+        c.pasted ? source.TextPasted(c.text) : source.TextTyped(c.text);
+        EXPECT_EQ(ReadText(source), c.expected);
+    }
+}
+
+TEST(BufferedInputSource, TypedTextAddsUpUntilReadAndOnlyWhileAcquired)
+{
+    BufferedInputSource source;
+    SetUpDevices(source);
+    source.TextTyped("ab");
+    source.TextTyped("c");
+    EXPECT_EQ(ReadText(source), "abc");
+    EXPECT_EQ(ReadText(source), "") << "read once";
+
+    source.TextTyped("lost");
+    source.Unacquire(InputDevice::Keyboard);
+    source.TextTyped("elsewhere");
+    std::string text;
+    EXPECT_EQ(source.ReadText(text), InputResult::InputLost);
+    ASSERT_TRUE(source.Acquire(InputDevice::Keyboard));
+    EXPECT_EQ(ReadText(source), "");
+}
+
 TEST(ScriptedInputSource, FailsTheChosenStepsAndRecordsCalls)
 {
     platform::ScriptedInputSource source;
@@ -343,6 +401,21 @@ TEST_F(SdlInputTest, PointerReportsReachTheMouse)
     }
     platform::SimulateMouseButton(4, true);
     EXPECT_EQ(ReadMouse(system_).buttons, (std::array<uint8_t, 4>{})) << "a fifth button has no byte";
+}
+
+TEST_F(SdlInputTest, TypedTextAndCtrlVPasteReachTheSource)
+{
+    ASSERT_TRUE(platform::SimulateClipboardText("pasted\n!"));
+    platform::SimulateKey(DIK_Q, true);
+    platform::SimulateTextInput("q");
+    platform::SimulateKey(DIK_LCONTROL, true);
+    platform::SimulateKey(DIK_V, true);
+    platform::SimulateTextInput("v");  // what some desktops still send for Ctrl+V
+    platform::SimulateKey(DIK_V, false);
+    platform::SimulateKey(DIK_LCONTROL, false);
+    platform::SimulateKey(DIK_V, true);
+    platform::SimulateTextInput("v");
+    EXPECT_EQ(ReadText(system_), "qpasted!v");
 }
 
 TEST_F(SdlInputTest, FocusLossReleasesHeldKeysAndButtons)

@@ -1,0 +1,35 @@
+#pragma once
+// What the widgets share in drawing: the toolkit's text colours and sizes, colours that take a
+// widget's opacity, a widget's rectangle on the screen, and captions at the left or centred.
+
+#include <cstdint>
+#include <string_view>
+
+#include "gui/GUI_Skin.h"
+
+class Base_Widget;
+
+// Colours without their alpha (0xRRGGBB); GuiColour gives them the widget's.
+constexpr uint32_t kGuiWhite = 0xFFFFFF;
+constexpr uint32_t kGuiTextRgb = 0x37379B;
+constexpr uint32_t kGuiHighlightedTextRgb = 0x9B3737;
+constexpr uint32_t kGuiFocusedTextRgb = 0x9B379B;
+constexpr uint32_t kGuiDisabledTextRgb = 0xB4B4B4;
+constexpr uint32_t kGuiDisabledFaceRgb = 0xC8C8C8;
+
+// Text heights in normalised screen units.
+constexpr float kGuiButtonTextSize = 0.025f;
+constexpr float kGuiLabelTextSize = 0.03f;
+
+// Left text starts this far in from the widget's left edge.
+constexpr float kGuiTextIndent = 0.0075f;
+
+// `rgb` with the widget's opacity (0 ... 255, cut to a whole number) as its alpha.
+D3DCOLOR GuiColour(uint32_t rgb, float alpha);
+
+// Where the widget lies on the screen: its absolute position and its size.
+TGuiRect GuiScreenRect(const Base_Widget& widget);
+
+// A caption in `rect`: centred both ways, or at the left and centred vertically.
+void DrawGuiCaption(GUI_Skin& skin, std::string_view text, const TGuiRect& clip, const TGuiRect& rect, float size,
+                    D3DCOLOR argb, bool centred);
