@@ -257,6 +257,47 @@ void GUI_Root::ClearItemsOf(const std::string& n)
 {
     With(*this, n, [](Base_Widget& w) { w.ClearItems(); });
 }
+void GUI_Root::AddFolderOf(const std::string& n, const std::string& path)
+{
+    With(*this, n, [&](Base_Widget& w) { w.AddFolder(path); });
+}
+bool GUI_Root::RenameFolderOf(const std::string& n, const std::string& path, const std::string& newName)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.RenameFolder(path, newName); });
+}
+bool GUI_Root::IsExpandedOf(const std::string& n, const std::string& path)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.IsExpanded(path); });
+}
+void GUI_Root::SetExpandedOf(const std::string& n, const std::string& path, int state)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetExpanded(path, state); });
+}
+void GUI_Root::AddTreeItemOf(const std::string& n, const std::string& folderPath, const std::string& itemName,
+                             int32_t id)
+{
+    With(*this, n, [&](Base_Widget& w) { w.AddTreeItem(folderPath, itemName, id); });
+}
+void GUI_Root::RemoveFolderOf(const std::string& n, const std::string& path)
+{
+    With(*this, n, [&](Base_Widget& w) { w.RemoveFolder(path); });
+}
+bool GUI_Root::GetTreeSelectionOf(const std::string& n, std::string& itemName, std::string& folderPath, int32_t& id)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.GetTreeSelection(itemName, folderPath, id); });
+}
+void GUI_Root::RemoveTreeItemOf(const std::string& n, const std::string& itemName, const std::string& folderPath)
+{
+    With(*this, n, [&](Base_Widget& w) { w.RemoveTreeItem(itemName, folderPath); });
+}
+void GUI_Root::BeginWalkOf(const std::string& n, const std::string& path)
+{
+    With(*this, n, [&](Base_Widget& w) { w.BeginWalk(path); });
+}
+bool GUI_Root::NextEntryOf(const std::string& n, std::string& itemName, std::string& folderPath, int32_t& id)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.NextEntry(itemName, folderPath, id); });
+}
 void GUI_Root::SetColourOf(const std::string& n, uint32_t argb)
 {
     With(*this, n, [&](Base_Widget& w) { w.SetColour(argb); });
