@@ -47,6 +47,7 @@ protected:
     void SetUp() override
     {
         FillSkin(skin);
+        now += 10000;
         g_GuiRoot.DeleteChildren();
         auto made = std::make_unique<Base_Widget>();
         made->SetName("Window");
@@ -105,7 +106,9 @@ protected:
 
     GUI_Skin skin;
     Base_Widget* window = nullptr;
-    uint32_t now = 100000;
+    // The root remembers the last press across tests: the clock only goes on, so no test's
+    // first press makes a double click with the last test's.
+    static inline uint32_t now = 100000;
 };
 
 }  // namespace widgettest
