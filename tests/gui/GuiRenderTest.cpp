@@ -1,6 +1,6 @@
 // The GUI drawn on the offscreen device with the build's skin and font: a panel's skin element
 // covers its rectangle and nothing else, its caption's glyphs show on it, a child reaching past
-// its parent's client area is cut at the edge.
+// its parent's client area is cut at the edge, but an open combo box's list is not.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "TempWorkingDirectory.h"
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "gui/GUI_ComboBox.h"
 #include "gui/GUI_Root.h"
 
 namespace {
@@ -122,6 +123,33 @@ TEST_F(GuiRenderTest, APanelCoversItsRectangleAndShowsItsCaptionAndItsChildIsCut
         }
     }
     EXPECT_GT(changed, 100) << "the caption's glyphs show";
+}
+
+TEST_F(GuiRenderTest, AnOpenComboBoxListShowsBelowTheWindowThatCutsEverythingElse)
+{
+    const int filling = FillingElement();
+    ASSERT_GE(filling, 0);
+    auto window = std::make_unique<Plate>("Window", TGuiRect{0.25f, 0.25f, 0.5f, 0.1f}, filling);
+    Plate* raw = window.get();
+    g_GuiRoot.AddChild(std::move(window));
+    auto combo = std::make_unique<GUI_ComboBox>();
+    combo->ApplySkin(g_GuiRoot.skin);
+    combo->SetPosition(0.05f, 0.05f);
+    combo->SetSize(0.3f, 0.03f);
+    combo->AddItem("Linear");
+    combo->Show();
+    GUI_ComboBox* box = combo.get();
+    raw->AddChild(std::move(combo));
+
+    // Below the window's bottom edge (0.35), inside where the list opens (0.33 ... 0.45).
+    const gpu::Image closed = Frame();
+    EXPECT_EQ(At(closed, 0.4f, 0.4f), kBlack);
+    box->OnLeftDown(0.4f, 0.31f);
+    ASSERT_TRUE(box->IsOpen());
+    const gpu::Image open = Frame();
+    EXPECT_NE(At(open, 0.4f, 0.4f), kBlack);
+    box->OnLeftDown(0.4f, 0.31f);
+    box->OnLeftUp(0.4f, 0.31f);
 }
 
 }  // namespace
