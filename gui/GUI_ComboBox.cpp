@@ -136,6 +136,16 @@ void GUI_ComboBox::Close()
     }
 }
 
+void GUI_ComboBox::Hide()
+{
+    if (open) {
+        Close();
+        pressed = false;
+        ReleaseCapture(this);
+    }
+    Base_Widget::Hide();
+}
+
 void GUI_ComboBox::OnLeftDown(float px, float py)
 {
     if (!open) {

@@ -30,6 +30,8 @@ public:
     virtual void Relayout();
     // While open, the whole box and its list: the parent does not cut it.
     TGuiRect GetClipRect(bool client) const override;
+    // Hidden while open, it closes and lets the pointer go.
+    void Hide() override;
 
     void OnLeftDown(float px, float py) override;
     // A press that comes soon after the one that opened the list is still a press.

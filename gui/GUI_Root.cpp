@@ -2,6 +2,7 @@
 
 #include "app/CInput.h"
 #include "app/CVideoDevice.h"
+#include "gui/GUI_ComboBox.h"
 #include "platform/Clock.h"
 
 GUI_Root g_GuiRoot;
@@ -109,13 +110,32 @@ void GUI_Root::Latch(const std::string& widgetName, int kind)
     eventKind_ = kind;
 }
 
+namespace {
+
+// Whether an open combo box's list, which may reach outside its window, lies under the point.
+bool OverOpenDropList(const Base_Widget& widget, float px, float py)
+{
+    const auto* combo = dynamic_cast<const GUI_ComboBox*>(&widget);
+    if (combo && combo->IsOpen() && combo->HitTest(px, py)) {
+        return true;
+    }
+    for (const std::unique_ptr<Base_Widget>& child : widget.children) {
+        if (child->IsVisible() && OverOpenDropList(*child, px, py)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GUI_Root::IsPointerOverGUI(float px, float py) const
 {
     if (dialogState != 0 || capture) {
         return true;
     }
     for (const std::unique_ptr<Base_Widget>& window : children) {
-        if (window->IsVisible() && window->HitTest(px, py)) {
+        if (window->IsVisible() && (window->HitTest(px, py) || OverOpenDropList(*window, px, py))) {
             return true;
         }
     }

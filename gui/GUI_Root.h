@@ -45,8 +45,9 @@ public:
     const std::string& EventName() const { return eventName_; }
     int EventKind() const { return eventKind_; }
 
-    // Whether the pointer belongs to the GUI rather than the 3D view: over a visible window, or
-    // while a widget holds the capture or a dialog is open.
+    // Whether the pointer belongs to the GUI rather than the 3D view: over a visible window or an
+    // open combo box's list reaching out of it, or while a widget holds the capture or a dialog
+    // is open.
     bool IsPointerOverGUI(float px, float py) const;
     void SetModalByName(const std::string& widgetName, bool on);
 

@@ -236,11 +236,20 @@ TEST_F(ComboBoxTest, OpenedAndClosedWithoutAMoveItRaisesNothingAndLetsThePointer
     EXPECT_TRUE(combo->IsOpen());
     EXPECT_EQ(g_GuiRoot.capture, combo) << "the next press anywhere must reach it";
     EXPECT_TRUE(g_GuiRoot.IsPointerOverGUI(0.2f, DropRowY(2))) << "the list below its window";
+    g_GuiRoot.SetModalByName("Window", false);
+    EXPECT_TRUE(g_GuiRoot.IsPointerOverGUI(0.2f, DropRowY(2))) << "also when the root lets go of the pointer";
+    EXPECT_FALSE(g_GuiRoot.IsPointerOverGUI(0.2f, 0.5f));
+    g_GuiRoot.SetCapture(combo);
     EXPECT_EQ(Click(0.2f, 0.115f), "|");
     EXPECT_FALSE(combo->IsOpen());
     EXPECT_FLOAT_EQ(combo->GetHeight(), 0.03f);
     EXPECT_EQ(g_GuiRoot.capture, nullptr);
     EXPECT_FALSE(g_GuiRoot.IsPointerOverGUI(0.2f, DropRowY(2)));
+
+    Click(0.2f, 0.115f);
+    combo->Hide();
+    EXPECT_FALSE(combo->IsOpen());
+    EXPECT_EQ(g_GuiRoot.capture, nullptr) << "hidden while open";
 }
 
 TEST_F(ComboBoxTest, MovingOverTheOpenListPicksAndClosingOnANewPickRaisesKind10)
