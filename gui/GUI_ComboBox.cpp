@@ -196,11 +196,10 @@ void GUI_ComboBox::Draw(GUI_Skin& skin)
     skin.DrawElement(kField, clip, box, white, kDepth);
     skin.DrawElement(kDropButton, clip, box, white, kDepth);
     skin.DrawElement(open ? kArrowOpen : kArrowClosed, clip, box, white, kDepth);
-    float textX = box.x + 1.0f / 256.0f, textY = box.y;
-    float unusedX = textX;
-    skin.CentreText("", unusedX, textY, 0.0f, box.height, kGuiListTextSize);
-    skin.DrawText(items.At(selected), clip, textX, textY, kGuiListTextSize, GuiColour(kGuiTextRgb, alpha), false,
-                  kDepth);
+    // The chosen text, vertically centred in the closed box.
+    const float textY = box.y + (box.height - kGuiListTextSize) / 2.0f;
+    skin.DrawText(items.At(selected), clip, box.x + 1.0f / 256.0f, textY, kGuiListTextSize,
+                  GuiColour(kGuiTextRgb, alpha), false, kDepth);
     if (open) {
         DrawDropList(skin, clip);
     }
@@ -219,15 +218,13 @@ void GUI_ComboBox::DrawDropList(GUI_Skin& skin, const TGuiRect& clip)
         }
     }
     skin.DrawElement(kDropFrame, clip, drop, white, kDropDepth);
-    TGuiRect rowsClip = drop;
-    rowsClip.width = clip.x + clip.width - drop.x;
     for (int i = firstRow; i < items.Count(); ++i) {
         const float rowY = drop.y + float(i - firstRow) * rowHeight;
         if (rowY >= drop.y + drop.height) {
             break;
         }
         const uint32_t rgb = i == selected ? kGuiSelectedTextRgb : kGuiTextRgb;
-        skin.DrawText(items.At(i), rowsClip, drop.x + 1.0f / 256.0f, rowY, kGuiListTextSize, GuiColour(rgb, alpha),
-                      false, kDropDepth);
+        skin.DrawText(items.At(i), drop, drop.x + 1.0f / 256.0f, rowY, kGuiListTextSize, GuiColour(rgb, alpha), false,
+                      kDropDepth);
     }
 }

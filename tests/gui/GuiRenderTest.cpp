@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,14 @@
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
 #include "gui/GUI_ComboBox.h"
+#include "gui/GUI_ListBox.h"
+#include "gui/GUI_Rollout.h"
+#include "gui/GUI_RolloutCollector.h"
 #include "gui/GUI_Root.h"
+#include "gui/GUI_ScrollBar.h"
+#include "gui/GUI_TabControl.h"
+#include "gui/GUI_TabSheet.h"
+#include "gui/GUI_TreeList.h"
 
 namespace {
 
@@ -150,6 +158,41 @@ TEST_F(GuiRenderTest, AnOpenComboBoxListShowsBelowTheWindowThatCutsEverythingEls
     EXPECT_NE(At(open, 0.4f, 0.4f), kBlack);
     box->OnLeftDown(0.4f, 0.31f);
     box->OnLeftUp(0.4f, 0.31f);
+}
+
+TEST_F(GuiRenderTest, EveryListAndContainerWidgetDrawsOverItsRectangleOnly)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Base_Widget>()> make;
+    };
+    const Case cases[] = {
+        {"scroll bar", [] { return std::make_unique<GUI_ScrollBar>(); }},
+        {"list box", [] { return std::make_unique<GUI_ListBox>(); }},
+        {"combo box", [] { return std::make_unique<GUI_ComboBox>(); }},
+        {"tree list", [] { return std::make_unique<GUI_TreeList>(); }},
+        {"tab control", [] { return std::make_unique<GUI_TabControl>(); }},
+        {"rollout", [] { return std::make_unique<GUI_Rollout>(); }},
+        {"rollout collector", [] { return std::make_unique<GUI_RolloutCollector>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_GuiRoot.DeleteChildren();
+        std::unique_ptr<Base_Widget> widget = c.make();
+        widget->ApplySkin(g_GuiRoot.skin);
+        widget->SetPosition(0.25f, 0.25f);
+        widget->SetSize(0.5f, 0.5f);
+        widget->AddItem("Item");
+        widget->AddTreeItem("Folder", "Item", 1);
+        widget->SetExpanded("Folder", 1);
+        widget->SetText("Caption");
+        widget->Show();
+        g_GuiRoot.AddChild(std::move(widget));
+        const gpu::Image image = Frame();
+        EXPECT_NE(At(image, 0.5f, 0.6f), kBlack);
+        EXPECT_EQ(At(image, 0.2f, 0.5f), kBlack);
+        EXPECT_EQ(At(image, 0.5f, 0.8f), kBlack);
+    }
 }
 
 }  // namespace
