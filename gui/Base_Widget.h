@@ -124,6 +124,19 @@ public:
     virtual int GetSelected() const { return -1; }
     virtual void SetSelected(int) {}
     virtual void ClearItems() {}
+    // The folder tree of the tree list: paths are folder names joined by "/" (or "\\"), the empty
+    // path is the tree's root; an item's value is the id its owner gave it.
+    virtual void AddFolder(const std::string&) {}
+    virtual bool RenameFolder(const std::string&, const std::string&) { return false; }
+    virtual bool IsExpanded(const std::string&) const { return false; }
+    virtual void SetExpanded(const std::string&, int) {}
+    virtual void AddTreeItem(const std::string&, const std::string&, int32_t) {}
+    virtual void RemoveFolder(const std::string&) {}
+    // False, with the outputs untouched, when nothing is selected.
+    virtual bool GetTreeSelection(std::string&, std::string&, int32_t&) const { return false; }
+    virtual void RemoveTreeItem(const std::string&, const std::string&) {}
+    virtual void BeginWalk(const std::string&) {}
+    virtual bool NextEntry(std::string&, std::string&, int32_t&) { return false; }
     virtual void SetColour(uint32_t argb) { colour = argb; }
     virtual uint32_t GetColour() const { return colour; }
 

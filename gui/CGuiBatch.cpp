@@ -7,9 +7,9 @@
 
 void CGuiBatch::Create()
 {
-    if (buffer_ < 0) {
-        g_BufferManager.CreateVertices(buffer_, kScreenVertexFormat, kQuads * 6);
-    }
+    // Also when the buffer exists: a device that went away released it, and the GUI initialised
+    // again on the next device would otherwise draw into nothing.
+    g_BufferManager.CreateVertices(buffer_, kScreenVertexFormat, kQuads * 6);
     pending_.reserve(size_t(kQuads) * 6);
 }
 

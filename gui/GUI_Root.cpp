@@ -2,6 +2,7 @@
 
 #include "app/CInput.h"
 #include "app/CVideoDevice.h"
+#include "gui/GUI_ComboBox.h"
 #include "platform/Clock.h"
 
 GUI_Root g_GuiRoot;
@@ -109,13 +110,32 @@ void GUI_Root::Latch(const std::string& widgetName, int kind)
     eventKind_ = kind;
 }
 
+namespace {
+
+// Whether an open combo box's list, which may reach outside its window, lies under the point.
+bool OverOpenDropList(const Base_Widget& widget, float px, float py)
+{
+    const auto* combo = dynamic_cast<const GUI_ComboBox*>(&widget);
+    if (combo && combo->IsOpen() && combo->HitTest(px, py)) {
+        return true;
+    }
+    for (const std::unique_ptr<Base_Widget>& child : widget.children) {
+        if (child->IsVisible() && OverOpenDropList(*child, px, py)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GUI_Root::IsPointerOverGUI(float px, float py) const
 {
     if (dialogState != 0 || capture) {
         return true;
     }
     for (const std::unique_ptr<Base_Widget>& window : children) {
-        if (window->IsVisible() && window->HitTest(px, py)) {
+        if (window->IsVisible() && (window->HitTest(px, py) || OverOpenDropList(*window, px, py))) {
             return true;
         }
     }
@@ -256,6 +276,47 @@ void GUI_Root::SetSelectedOf(const std::string& n, int index)
 void GUI_Root::ClearItemsOf(const std::string& n)
 {
     With(*this, n, [](Base_Widget& w) { w.ClearItems(); });
+}
+void GUI_Root::AddFolderOf(const std::string& n, const std::string& path)
+{
+    With(*this, n, [&](Base_Widget& w) { w.AddFolder(path); });
+}
+bool GUI_Root::RenameFolderOf(const std::string& n, const std::string& path, const std::string& newName)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.RenameFolder(path, newName); });
+}
+bool GUI_Root::IsExpandedOf(const std::string& n, const std::string& path)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.IsExpanded(path); });
+}
+void GUI_Root::SetExpandedOf(const std::string& n, const std::string& path, int state)
+{
+    With(*this, n, [&](Base_Widget& w) { w.SetExpanded(path, state); });
+}
+void GUI_Root::AddTreeItemOf(const std::string& n, const std::string& folderPath, const std::string& itemName,
+                             int32_t id)
+{
+    With(*this, n, [&](Base_Widget& w) { w.AddTreeItem(folderPath, itemName, id); });
+}
+void GUI_Root::RemoveFolderOf(const std::string& n, const std::string& path)
+{
+    With(*this, n, [&](Base_Widget& w) { w.RemoveFolder(path); });
+}
+bool GUI_Root::GetTreeSelectionOf(const std::string& n, std::string& itemName, std::string& folderPath, int32_t& id)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.GetTreeSelection(itemName, folderPath, id); });
+}
+void GUI_Root::RemoveTreeItemOf(const std::string& n, const std::string& itemName, const std::string& folderPath)
+{
+    With(*this, n, [&](Base_Widget& w) { w.RemoveTreeItem(itemName, folderPath); });
+}
+void GUI_Root::BeginWalkOf(const std::string& n, const std::string& path)
+{
+    With(*this, n, [&](Base_Widget& w) { w.BeginWalk(path); });
+}
+bool GUI_Root::NextEntryOf(const std::string& n, std::string& itemName, std::string& folderPath, int32_t& id)
+{
+    return Read(*this, n, false, [&](Base_Widget& w) { return w.NextEntry(itemName, folderPath, id); });
 }
 void GUI_Root::SetColourOf(const std::string& n, uint32_t argb)
 {

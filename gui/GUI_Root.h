@@ -45,8 +45,9 @@ public:
     const std::string& EventName() const { return eventName_; }
     int EventKind() const { return eventKind_; }
 
-    // Whether the pointer belongs to the GUI rather than the 3D view: over a visible window, or
-    // while a widget holds the capture or a dialog is open.
+    // Whether the pointer belongs to the GUI rather than the 3D view: over a visible window or an
+    // open combo box's list reaching out of it, or while a widget holds the capture or a dialog
+    // is open.
     bool IsPointerOverGUI(float px, float py) const;
     void SetModalByName(const std::string& widgetName, bool on);
 
@@ -76,6 +77,17 @@ public:
     int GetSelectedOf(const std::string& widgetName);
     void SetSelectedOf(const std::string& widgetName, int index);
     void ClearItemsOf(const std::string& widgetName);
+    void AddFolderOf(const std::string& widgetName, const std::string& path);
+    bool RenameFolderOf(const std::string& widgetName, const std::string& path, const std::string& newName);
+    bool IsExpandedOf(const std::string& widgetName, const std::string& path);
+    void SetExpandedOf(const std::string& widgetName, const std::string& path, int state);
+    void AddTreeItemOf(const std::string& widgetName, const std::string& folderPath, const std::string& itemName,
+                       int32_t id);
+    void RemoveFolderOf(const std::string& widgetName, const std::string& path);
+    bool GetTreeSelectionOf(const std::string& widgetName, std::string& itemName, std::string& folderPath, int32_t& id);
+    void RemoveTreeItemOf(const std::string& widgetName, const std::string& itemName, const std::string& folderPath);
+    void BeginWalkOf(const std::string& widgetName, const std::string& path);
+    bool NextEntryOf(const std::string& widgetName, std::string& itemName, std::string& folderPath, int32_t& id);
     void SetColourOf(const std::string& widgetName, uint32_t argb);
     void SetFocusOf(const std::string& widgetName, bool on);
     int ChildCountOf(const std::string& widgetName);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "gui/Base_Widget.h"
-
 D3DCOLOR GuiColour(uint32_t rgb, float alpha)
 {
     // Clamped first: a fade may overshoot, and a float beyond the byte does not convert.
@@ -30,4 +28,22 @@ void DrawGuiCaption(GUI_Skin& skin, std::string_view text, const TGuiRect& clip,
     float x = rect.x, y = rect.y;
     skin.CentreText(text, x, y, rect.width, rect.height, size);
     skin.DrawText(text, clip, rect.x + kGuiTextIndent, y, size, argb, false, Base_Widget::kDepth);
+}
+
+TGuiSkinPiece GuiFirstPiece(const GUI_Skin& skin, int element)
+{
+    const TGuiSkinElement* found = skin.Element(element);
+    return found && !found->pieces.empty() ? found->pieces.front() : TGuiSkinPiece{};
+}
+
+void GuiApplyInsets(Base_Widget& widget, const GUI_Skin& skin, int element)
+{
+    const TGuiSkinElement* found = skin.Element(element);
+    if (!found) {
+        return;
+    }
+    widget.insetLeft = found->left;
+    widget.insetTop = found->top;
+    widget.insetRight = found->right;
+    widget.insetBottom = found->bottom;
 }

@@ -1,11 +1,13 @@
 // The GUI drawn on the offscreen device with the build's skin and font: a panel's skin element
 // covers its rectangle and nothing else, its caption's glyphs show on it, a child reaching past
-// its parent's client area is cut at the edge; a colour swatch (a label with the picture flag
-// and no picture) shows its colour alone.
+// its parent's client area is cut at the edge, but an open combo box's list is not; a colour
+// swatch (a label with the picture flag and no picture) shows its colour alone; every widget
+// draws over its own rectangle and nowhere else.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,8 +15,16 @@
 #include "TempWorkingDirectory.h"
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "gui/GUI_ComboBox.h"
+#include "gui/GUI_ListBox.h"
+#include "gui/GUI_Rollout.h"
+#include "gui/GUI_RolloutCollector.h"
 #include "gui/GUI_Root.h"
+#include "gui/GUI_ScrollBar.h"
 #include "gui/GUI_Static.h"
+#include "gui/GUI_TabControl.h"
+#include "gui/GUI_TabSheet.h"
+#include "gui/GUI_TreeList.h"
 #include "gui/GUI_Window.h"
 
 namespace {
@@ -66,8 +76,6 @@ protected:
             return;
         }
         SetEditorRenderStates(g_VideoDevice, 0.7068583f, 0.5759587f);
-        // Each test opens a device of its own: the vertex buffer of an earlier one went with it.
-        g_GuiRoot.skin.batch = CGuiBatch{};
         ASSERT_TRUE(g_GuiRoot.Init());
     }
     void TearDown() override { g_GuiRoot.DeleteChildren(); }
@@ -154,6 +162,68 @@ TEST_F(GuiRenderTest, AColourSwatchFillsItsRectangleWithItsColourInsideItsWindow
     EXPECT_NE(At(image, left - 0.05f, top + 0.1f), 0xFF00C000u);
     EXPECT_NE(At(image, left - 0.05f, top + 0.1f), kBlack) << "the window's face around it";
     EXPECT_EQ(At(image, 0.1f, 0.5f), kBlack);
+}
+
+TEST_F(GuiRenderTest, AnOpenComboBoxListShowsBelowTheWindowThatCutsEverythingElse)
+{
+    const int filling = FillingElement();
+    ASSERT_GE(filling, 0);
+    auto window = std::make_unique<Plate>("Window", TGuiRect{0.25f, 0.25f, 0.5f, 0.1f}, filling);
+    Plate* raw = window.get();
+    g_GuiRoot.AddChild(std::move(window));
+    auto combo = std::make_unique<GUI_ComboBox>();
+    combo->ApplySkin(g_GuiRoot.skin);
+    combo->SetPosition(0.05f, 0.05f);
+    combo->SetSize(0.3f, 0.03f);
+    combo->AddItem("Linear");
+    combo->Show();
+    GUI_ComboBox* box = combo.get();
+    raw->AddChild(std::move(combo));
+
+    // Below the window's bottom edge (0.35), inside where the list opens (0.33 ... 0.45).
+    const gpu::Image closed = Frame();
+    EXPECT_EQ(At(closed, 0.4f, 0.4f), kBlack);
+    box->OnLeftDown(0.4f, 0.31f);
+    ASSERT_TRUE(box->IsOpen());
+    const gpu::Image open = Frame();
+    EXPECT_NE(At(open, 0.4f, 0.4f), kBlack);
+    box->OnLeftDown(0.4f, 0.31f);
+    box->OnLeftUp(0.4f, 0.31f);
+}
+
+TEST_F(GuiRenderTest, EveryListAndContainerWidgetDrawsOverItsRectangleOnly)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<Base_Widget>()> make;
+    };
+    const Case cases[] = {
+        {"scroll bar", [] { return std::make_unique<GUI_ScrollBar>(); }},
+        {"list box", [] { return std::make_unique<GUI_ListBox>(); }},
+        {"combo box", [] { return std::make_unique<GUI_ComboBox>(); }},
+        {"tree list", [] { return std::make_unique<GUI_TreeList>(); }},
+        {"tab control", [] { return std::make_unique<GUI_TabControl>(); }},
+        {"rollout", [] { return std::make_unique<GUI_Rollout>(); }},
+        {"rollout collector", [] { return std::make_unique<GUI_RolloutCollector>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_GuiRoot.DeleteChildren();
+        std::unique_ptr<Base_Widget> widget = c.make();
+        widget->ApplySkin(g_GuiRoot.skin);
+        widget->SetPosition(0.25f, 0.25f);
+        widget->SetSize(0.5f, 0.5f);
+        widget->AddItem("Item");
+        widget->AddTreeItem("Folder", "Item", 1);
+        widget->SetExpanded("Folder", 1);
+        widget->SetText("Caption");
+        widget->Show();
+        g_GuiRoot.AddChild(std::move(widget));
+        const gpu::Image image = Frame();
+        EXPECT_NE(At(image, 0.5f, 0.6f), kBlack);
+        EXPECT_EQ(At(image, 0.2f, 0.5f), kBlack);
+        EXPECT_EQ(At(image, 0.5f, 0.8f), kBlack);
+    }
 }
 
 }  // namespace

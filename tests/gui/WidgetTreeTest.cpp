@@ -275,6 +275,11 @@ TEST_F(WidgetTreeTest, WidgetsByNameAndTheLatchedEvent)
     EXPECT_EQ(g_GuiRoot.ItemCountOf("Nobody"), -1);
     EXPECT_EQ(g_GuiRoot.GetSelectedOf("Nobody"), -1);
     EXPECT_FALSE(g_GuiRoot.IsVisibleOf("Nobody"));
+    std::string item = "kept", folder = "kept";
+    int32_t id = 7;
+    EXPECT_FALSE(g_GuiRoot.GetTreeSelectionOf("Nobody", item, folder, id));
+    EXPECT_FALSE(g_GuiRoot.NextEntryOf("Window", item, folder, id)) << "a widget without a tree";
+    EXPECT_EQ(item + folder + std::to_string(id), "keptkept7");
     EXPECT_EQ(g_GuiRoot.ChildCountOf("Window"), 1);
 
     g_GuiRoot.FindByName("IDD_Name")->SetCommandTarget(&g_GuiCommand);

@@ -1,0 +1,1 @@
+#include "gui/GUI_TabSheet.h"
