@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gui/Base_Widget.h"
 #include "gui/GUI_Skin.h"
+#include "gui/GuiDescriptionFile.h"
 #include "gui/GuiPointerButtons.h"
 
 // What a frame's GUI update reads.
@@ -93,11 +95,46 @@ public:
     int ChildCountOf(const std::string& widgetName);
     void FocusFirstOf(const std::string& widgetName);
 
+    // ---- making widgets -----------------------------------------------------------------
+    // Each makes its widget under the widget named `parentName` (nothing without one), named,
+    // skinned, placed (normalised units), with empty text, shown (a tab sheet hidden) and
+    // reporting to the root's command target (panels, tab controls and tab sheets report
+    // nothing). The new widget, or null.
+    Base_Widget* CreateWindow(const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateButton(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateCheckBox(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateWinButton(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateStatic(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateSlider(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateScrollBar(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateListBox(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateComboBox(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreatePanel(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateTabControl(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateTabSheet(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateEditBox(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateRollout(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateRolloutCollector(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+    Base_Widget* CreateTreeList(const std::string& parentName, const std::string& name, const TGuiRect& rect);
+
+    // The windows of a window file, each hidden until the editor shows it. A file that cannot be
+    // read makes nothing; a refused one makes nothing and its reason goes to the log.
+    void LoadWindows(const std::string& path);
+    // The rollout collectors of a rollout file under the widget named `parentName`, hidden.
+    void LoadRolloutFile(const std::string& path, const std::string& parentName);
+
     // 0 none, 1 colour picker open, 2 text input open.
     int dialogState = 0;
     GUI_Skin skin;
 
 private:
+    template <typename Widget>
+    Base_Widget* Create(const std::string& parentName, const std::string& name, const TGuiRect& rect, bool reports,
+                        bool shown = true);
+    // An entry of a description file and its block, under `parentName`.
+    void CreateEntry(const TGuiWidgetDescription& entry, const std::string& parentName);
+    void CreateEntries(const std::vector<TGuiWidgetDescription>& entries, const std::string& parentName);
+
     std::string eventName_;
     int eventKind_ = 0;
     GuiPointerButtons buttons_;
