@@ -3,6 +3,7 @@
 #include "app/CInput.h"
 #include "app/CVideoDevice.h"
 #include "gui/GUI_ComboBox.h"
+#include "gui/GUI_EditBoxWin.h"
 #include "platform/Clock.h"
 
 GUI_Root g_GuiRoot;
@@ -32,7 +33,59 @@ bool GUI_Root::Init()
     skin.LoadTexture();
     skin.font.LoadWidths();
     skin.font.LoadTexture();
+    auto textInput = std::make_unique<GUI_EditBoxWin>();
+    Base_Widget* dialog = textInput.get();
+    AddChild(std::move(textInput));
+    dialog->SetName(GUI_EditBoxWin::kName);
+    dialog->ApplySkin(skin);
+    dialog->SetText("");
+    dialog->Hide();
+    dialog->SetCommandTarget(&g_GuiCommand);
+    dialog->SetModal(true);
     return loaded;
+}
+
+// ---- dialogs ------------------------------------------------------------------------------
+
+void GUI_Root::OpenTextInput(const std::string& caption, const std::string& text, int32_t mode)
+{
+    Base_Widget* dialog = FindByName(GUI_EditBoxWin::kName);
+    Base_Widget* editBox = FindByName(GUI_EditBoxWin::kEditBox);
+    if (!dialog || !editBox) {
+        return;
+    }
+    dialogState = 2;
+    dialog->SetText(caption);
+    dialog->Show();
+    editBox->SetText(text);
+    editBox->SetMode(mode);
+    SetCapture(dialog);
+    dialog->SetModal(true);
+}
+
+void GUI_Root::CloseDialog(Base_Widget& dialog)
+{
+    dialog.Hide();
+    dialogState = 0;
+    ReleaseCapture(&dialog);
+}
+
+void GUI_Root::HandleTextInput()
+{
+    Base_Widget* dialog = FindByName(GUI_EditBoxWin::kName);
+    if (!dialog) {
+        dialogState = 0;
+        return;
+    }
+    const bool ok = IsEvent(GUI_EditBoxWin::kOk, 2) || IsEvent(GUI_EditBoxWin::kOk, 5);
+    const bool cancel = IsEvent(GUI_EditBoxWin::kCancel, 2) || IsEvent(GUI_EditBoxWin::kCancel, 5);
+    if (ok) {
+        textInputResult_ = GetTextOf(GUI_EditBoxWin::kEditBox);
+        CloseDialog(*dialog);
+        Latch(GUI_EditBoxWin::kName, kTextInputConfirmed);
+    } else if (cancel) {
+        CloseDialog(*dialog);
+    }
 }
 
 void GUI_Root::Render()
@@ -89,6 +142,9 @@ void GUI_Root::UpdateWith(const TGuiPointerInput& input, bool processButtons)
     }
     if (g_FocusOwner && input.wheel != 0.0f) {
         g_FocusOwner->OnWheel(input.wheel * 0.01f);
+    }
+    if (dialogState == 2) {
+        HandleTextInput();
     }
 }
 

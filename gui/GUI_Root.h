@@ -123,6 +123,15 @@ public:
     // The rollout collectors of a rollout file under the widget named `parentName`, hidden.
     void LoadRolloutFile(const std::string& path, const std::string& parentName);
 
+    // ---- dialogs ------------------------------------------------------------------------
+    // Opens the text-input dialog with `caption`, the edit box holding `text` in edit mode
+    // `mode`, modal. When it is confirmed the root raises "IDD_EditBoxWin" kind 12 and the text
+    // is TextInputResult(); cancelled, it just closes. The root keeps the text itself rather
+    // than writing into a caller's buffer that may be gone by then.
+    void OpenTextInput(const std::string& caption, const std::string& text, int32_t mode);
+    const std::string& TextInputResult() const { return textInputResult_; }
+    static constexpr int kTextInputConfirmed = 12;
+
     // 0 none, 1 colour picker open, 2 text input open.
     int dialogState = 0;
     GUI_Skin skin;
@@ -135,6 +144,10 @@ private:
     void CreateEntry(const TGuiWidgetDescription& entry, const std::string& parentName);
     void CreateEntries(const std::vector<TGuiWidgetDescription>& entries, const std::string& parentName);
 
+    void CloseDialog(Base_Widget& dialog);
+    void HandleTextInput();
+
+    std::string textInputResult_;
     std::string eventName_;
     int eventKind_ = 0;
     GuiPointerButtons buttons_;
