@@ -2,6 +2,7 @@
 
 #include "app/CInput.h"
 #include "app/CVideoDevice.h"
+#include "gui/GUI_ColorPicker.h"
 #include "gui/GUI_ComboBox.h"
 #include "gui/GUI_EditBoxWin.h"
 #include "platform/Clock.h"
@@ -33,6 +34,16 @@ bool GUI_Root::Init()
     skin.LoadTexture();
     skin.font.LoadWidths();
     skin.font.LoadTexture();
+    auto picker = std::make_unique<GUI_ColorPicker>();
+    Base_Widget* colours = picker.get();
+    AddChild(std::move(picker));
+    colours->SetName(GUI_ColorPicker::kName);
+    colours->ApplySkin(skin);
+    colours->SetPosition(250.0f / kGuiVirtualWidth, 150.0f / kGuiVirtualHeight);
+    colours->SetText("");
+    colours->Hide();
+    colours->SetCommandTarget(&g_GuiCommand);
+    colours->SetModal(true);
     auto textInput = std::make_unique<GUI_EditBoxWin>();
     Base_Widget* dialog = textInput.get();
     AddChild(std::move(textInput));
@@ -61,6 +72,49 @@ void GUI_Root::OpenTextInput(const std::string& caption, const std::string& text
     editBox->SetMode(mode);
     SetCapture(dialog);
     dialog->SetModal(true);
+}
+
+void GUI_Root::OpenColourPicker(const TGuiColour& colour)
+{
+    auto* picker = dynamic_cast<GUI_ColorPicker*>(FindByName(GUI_ColorPicker::kName));
+    if (!picker) {
+        return;
+    }
+    dialogState = 1;
+    colourAtOpen_ = colour;
+    picker->Show();
+    picker->SetFromColour(colour);
+    pickedColour_ = picker->Colour();
+    SetCapture(picker);
+    picker->SetModal(true);
+}
+
+void GUI_Root::ReportColour(const TGuiColour& colour)
+{
+    if (colour != pickedColour_) {
+        pickedColour_ = colour;
+        Latch(GUI_ColorPicker::kName, kColourChanged);
+    }
+}
+
+void GUI_Root::HandleColourPicker()
+{
+    auto* picker = dynamic_cast<GUI_ColorPicker*>(FindByName(GUI_ColorPicker::kName));
+    if (!picker) {
+        dialogState = 0;
+        return;
+    }
+    const bool ok = IsEvent(GUI_ColorPicker::kOk, 2) || IsEvent(GUI_ColorPicker::kOk, 5);
+    const bool cancel = IsEvent(GUI_ColorPicker::kCancel, 2) || IsEvent(GUI_ColorPicker::kCancel, 5);
+    if (ok || cancel) {
+        CloseDialog(*picker);
+        if (cancel) {
+            picker->SetFromColour(colourAtOpen_);
+            ReportColour(colourAtOpen_);
+        }
+        return;
+    }
+    ReportColour(picker->Colour());
 }
 
 void GUI_Root::CloseDialog(Base_Widget& dialog)
@@ -143,7 +197,9 @@ void GUI_Root::UpdateWith(const TGuiPointerInput& input, bool processButtons)
     if (g_FocusOwner && input.wheel != 0.0f) {
         g_FocusOwner->OnWheel(input.wheel * 0.01f);
     }
-    if (dialogState == 2) {
+    if (dialogState == 1) {
+        HandleColourPicker();
+    } else if (dialogState == 2) {
         HandleTextInput();
     }
 }

@@ -13,6 +13,7 @@
 #include "gui/Base_Widget.h"
 #include "gui/GUI_Skin.h"
 #include "gui/GuiDescriptionFile.h"
+#include "gui/GuiPalette.h"
 #include "gui/GuiPointerButtons.h"
 
 // What a frame's GUI update reads.
@@ -132,6 +133,13 @@ public:
     const std::string& TextInputResult() const { return textInputResult_; }
     static constexpr int kTextInputConfirmed = 12;
 
+    // Opens the colour dialog on `colour`, modal. The root raises "IDD_ColorPicker" kind 8
+    // whenever the picked colour changes (PickedColour() gives it): Ok keeps it, Cancel goes
+    // back to the colour it was opened with (and raises that change too).
+    void OpenColourPicker(const TGuiColour& colour);
+    TGuiColour PickedColour() const { return pickedColour_; }
+    static constexpr int kColourChanged = 8;
+
     // 0 none, 1 colour picker open, 2 text input open.
     int dialogState = 0;
     GUI_Skin skin;
@@ -146,6 +154,11 @@ private:
 
     void CloseDialog(Base_Widget& dialog);
     void HandleTextInput();
+    void HandleColourPicker();
+    void ReportColour(const TGuiColour& colour);
+
+    TGuiColour pickedColour_;
+    TGuiColour colourAtOpen_;
 
     std::string textInputResult_;
     std::string eventName_;
