@@ -1,5 +1,6 @@
 // scenic-render --texture, run as users run it: pictures written texel for texel with their
-// alpha, cube faces and volume slices side by side, archives, and what it says when it fails.
+// alpha, cube faces and volume slices side by side, archives, and what it says when it fails;
+// scenic-render --gui drawing the windows of a GUI file that are asked for.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,55 @@ TEST_F(ScenicRenderToolTest, FailuresSayWhatWentWrong)
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists("a.png"));
+}
+
+TEST_F(ScenicRenderToolTest, GuiFilesShowTheWindowsAskedFor)
+{
+    const std::filesystem::path skin = std::filesystem::path(MORVEL_BINARY_DIR) / "run/Data/GUI";
+    if (!std::filesystem::is_directory(skin)) {
+        GTEST_SKIP() << "no generated GUI data in " << skin;
+    }
+    std::filesystem::create_directories("Data/Editor");
+    std::filesystem::copy(skin, "Data/GUI", std::filesystem::copy_options::recursive);
+    WriteBytes("Data/Editor/Test_GUI.txt", Bytes("Window IDD_LEFT 0 0 512 768 \"Left\" begin\n"
+                                                 "  Button IDB_GO 10 10 100 26 1 0 \"Go\"\n"
+                                                 "end\n"
+                                                 "Window IDD_RIGHT 512 0 512 768 \"Right\" begin end\n"));
+    WriteBytes("Data/Editor/Empty_GUI.txt", Bytes("nothing here"));
+    struct Case {
+        std::vector<std::string> shown;
+        bool left, right;
+    };
+    const Case cases[] = {{{}, true, true}, {{"--show", "IDD_RIGHT"}, false, true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--gui", "Data/Editor/Test_GUI.txt", "--size", "320x240", "--out", "gui.png"};
+        args.insert(args.end(), c.shown.begin(), c.shown.end());
+        ProcessResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        int width = 0, height = 0;
+        const std::vector<uint32_t> picture = Picture("gui.png", width, height);
+        ASSERT_EQ(width, 320);
+        ASSERT_EQ(height, 240);
+        // The middle of each half: a window's face, or the grey behind the GUI.
+        EXPECT_EQ((picture[size_t(120 * 320 + 80)] & 0xFFFFFF) != 0x606468u, c.left);
+        EXPECT_EQ((picture[size_t(120 * 320 + 240)] & 0xFFFFFF) != 0x606468u, c.right);
+    }
+    struct Failure {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Failure failures[] = {
+        {{"--gui", "Data/Editor/Test_GUI.txt", "--show", "IDD_NONE", "--out", "x.png"}, "no widget \"IDD_NONE\""},
+        {{"--gui", "Data/Editor/Empty_GUI.txt", "--out", "x.png"}, "no window in"},
+        {{"--gui", "Data/Editor/Absent.txt", "--out", "x.png"}, "no GUI file"},
+        {{"--gui", "Data/Editor/Test_GUI.txt", "--show", ",", "--out", "x.png"}, "--show needs window names"},
+    };
+    for (const Failure& f : failures) {
+        ProcessResult r = Run(f.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find(f.says), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.png"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   --texture FILE    one texture as the engine loads it
 //   --scene FILE      a scene file played on a fixed clock, a picture every so often
 //   --saver PROGRAM   a packed saver played as the saver plays it, on the same clock
+//   --gui FILE        a GUI window file drawn with the editors' skin and font
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiMode.h"
 #include "SaverMode.h"
 #include "SceneMode.h"
 #include "TextureMode.h"
@@ -46,6 +48,10 @@ const char* const kHelp =
     "                      play time. Sound stays silent.\n"
     "      --time HH:MM:SS   the time of day the clock shows when play starts; it then runs with\n"
     "                        the play time (default: the system's clock)\n"
+    "  --gui FILE          draw the GUI window file FILE (the data tree \"Data\" around it gives the\n"
+    "                      editors' skin and font) into one picture: the windows named by --show,\n"
+    "                      or every window of the file\n"
+    "      --show NAMES      the windows to show, by name, separated by commas\n"
     "  with --scene and --saver:\n"
     "      --seconds S       time to play (required)\n"
     "      --every T         seconds between pictures (required)\n"
@@ -85,6 +91,7 @@ int main(int argc, char** argv)
     TextureModeOptions texture;
     SceneModeOptions scene;
     SaverModeOptions saver;
+    GuiModeOptions gui;
     PlayOptions play;
     std::string mode;
     std::string output;
@@ -125,6 +132,20 @@ int main(int argc, char** argv)
             if (!value(saver.program)) {
                 return Usage("--saver needs a program");
             }
+        } else if (arg == "--gui") {
+            if (!mode.empty()) {
+                return Usage("only one mode per run");
+            }
+            mode = "gui";
+            if (!value(gui.file)) {
+                return Usage("--gui needs a file");
+            }
+        } else if (arg == "--show") {
+            std::string names;
+            if (!value(names) || SplitNames(names).empty()) {
+                return Usage("--show needs window names");
+            }
+            gui.shown = SplitNames(names);
         } else if (arg == "--time") {
             std::string text;
             int secondsOfDay = 0;
@@ -188,6 +209,12 @@ int main(int argc, char** argv)
         }
         scene.play = play;
         return RunSceneMode(scene) == 0 ? 0 : kFailed;
+    }
+    if (mode == "gui") {
+        gui.output = output;
+        gui.width = play.width;
+        gui.height = play.height;
+        return RunGuiMode(gui) == 0 ? 0 : kFailed;
     }
     texture.output = output;
     int status = RunTextureMode(texture);

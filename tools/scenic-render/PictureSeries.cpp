@@ -22,8 +22,10 @@ namespace fs = std::filesystem;
 
 constexpr double kLongestStep = 1.0 / 30.0;
 
+}  // namespace
+
 // The back buffer has no alpha channel: the pictures are opaque.
-bool WritePicture(const fs::path& path, const gpu::Image& image)
+bool WriteOpaquePicture(const std::filesystem::path& path, const gpu::Image& image)
 {
     std::vector<unsigned char> rgba(image.pixels.size() * 4);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
@@ -35,8 +37,6 @@ bool WritePicture(const fs::path& path, const gpu::Image& image)
     }
     return stbi_write_png(path.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
 }
-
-}  // namespace
 
 PictureSeries::PictureSeries(const PlayOptions& options)
     : stats_(options.stats), seconds_(options.seconds), every_(options.every), outDir_(options.outDir)
@@ -84,7 +84,8 @@ int PictureSeries::Play(const std::function<void(double step)>& frame)
         char name[32];
         std::snprintf(name, sizeof name, "frame_%04d.png", picture);
         const fs::path path = folder_ / name;
-        if (!g_VideoDevice.Device() || !g_VideoDevice.Device()->ReadBackBuffer(image) || !WritePicture(path, image)) {
+        if (!g_VideoDevice.Device() || !g_VideoDevice.Device()->ReadBackBuffer(image) ||
+            !WriteOpaquePicture(path, image)) {
             std::fprintf(stderr, "scenic-render: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -9,6 +9,10 @@
 #include <functional>
 #include <string>
 
+namespace gpu {
+struct Image;
+}
+
 // What every playing mode is told on its command line.
 struct PlayOptions {
     double seconds = 0.0;  // time to play
@@ -52,3 +56,6 @@ private:
     int framesPerPicture_ = 0;
     int pictureCount_ = 0;
 };
+
+// Writes the back buffer's picture as a PNG file; the back buffer has no alpha, so it is opaque.
+bool WriteOpaquePicture(const std::filesystem::path& path, const gpu::Image& image);

@@ -32,23 +32,6 @@ int Fail(const std::string& message)
     return 1;
 }
 
-// The folder that holds the data tree "Data" the scene lies in; the scene's own folder when it
-// lies in none.
-fs::path WorkingFolderFor(const fs::path& scene)
-{
-    for (fs::path folder = scene.parent_path(); !folder.empty() && folder != folder.root_path();
-         folder = folder.parent_path()) {
-        std::string name = folder.filename().string();
-        for (char& c : name) {
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (name == "data") {
-            return folder.parent_path();
-        }
-    }
-    return scene.parent_path();
-}
-
 // One frame as the saver draws it: the view from the scene camera, the layers, the post-process.
 void DrawFrame()
 {
@@ -61,6 +44,21 @@ void DrawFrame()
 }
 
 }  // namespace
+
+std::filesystem::path WorkingFolderFor(const std::filesystem::path& scene)
+{
+    for (std::filesystem::path folder = scene.parent_path(); !folder.empty() && folder != folder.root_path();
+         folder = folder.parent_path()) {
+        std::string name = folder.filename().string();
+        for (char& c : name) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (name == "data") {
+            return folder.parent_path();
+        }
+    }
+    return scene.parent_path();
+}
 
 bool ParseRenderSize(const std::string& text, int& width, int& height)
 {

@@ -2,6 +2,7 @@
 // scenic-render --scene: a scene file played with the engine off-screen on a controlled clock
 // of fixed steps, one PNG picture written every so many seconds of scene time.
 
+#include <filesystem>
 #include <string>
 
 #include "PictureSeries.h"
@@ -10,6 +11,10 @@ struct SceneModeOptions {
     std::string scene;  // the scene file, inside a data tree ("…/Data/Scenes/Demo.xml")
     PlayOptions play;
 };
+
+// The folder that holds the data tree "Data" a file lies in, where the engine must work to read
+// "Data/…"; the file's own folder when it lies in none.
+std::filesystem::path WorkingFolderFor(const std::filesystem::path& file);
 
 // "WxH" with both at least 1; false otherwise.
 bool ParseRenderSize(const std::string& text, int& width, int& height);
