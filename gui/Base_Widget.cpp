@@ -110,9 +110,9 @@ void Base_Widget::SetPosition(float px, float py)
     SetY(py);
 }
 
-void Base_Widget::SetName(const std::string& value) { name = value.substr(0, kMaxName); }
+void Base_Widget::SetName(const std::string& newName) { name = newName.substr(0, kMaxName); }
 
-void Base_Widget::SetText(const std::string& value) { text = value.substr(0, kMaxText); }
+void Base_Widget::SetText(const std::string& newText) { text = newText.substr(0, kMaxText); }
 
 // ---- tree ---------------------------------------------------------------------------------
 

@@ -67,13 +67,13 @@ public:
     // Hides the widget; the focus goes if its owner is this widget or anywhere inside it.
     virtual void Hide();
     virtual void FitToParent(bool outer);
-    virtual void SetName(const std::string& value);
-    virtual void SetText(const std::string& value);
-    virtual void SetWidth(float value) { width = value; }
-    virtual void SetHeight(float value) { height = value; }
+    virtual void SetName(const std::string& newName);
+    virtual void SetText(const std::string& newText);
+    virtual void SetWidth(float w) { width = w; }
+    virtual void SetHeight(float h) { height = h; }
     virtual void SetSize(float w, float h);
-    virtual void SetX(float value) { x = value; }
-    virtual void SetY(float value) { y = value; }
+    virtual void SetX(float px) { x = px; }
+    virtual void SetY(float py) { y = py; }
     virtual void SetPosition(float px, float py);
     virtual void SetParent(Base_Widget* widget) { parent = widget; }
     // Takes ownership; the child goes to the top.
@@ -89,8 +89,8 @@ public:
     virtual void FocusFirst();
     virtual void FocusNext();
     virtual void FocusPrevious();
-    virtual void SetAlpha(float value) { alpha = value; }
-    virtual void SetUserFlag(bool value) { userFlag = value; }
+    virtual void SetAlpha(float a) { alpha = a; }
+    virtual void SetUserFlag(bool on) { userFlag = on; }
     // To the top of its parent's children, taking the focus from its brothers.
     virtual void BringToFront();
     virtual void SetCapture(Base_Widget* widget);
@@ -109,7 +109,7 @@ public:
     virtual bool HasImage() const { return false; }
     virtual void SetImage(const TTextureHandle&) {}
     virtual TTextureHandle GetImage() const { return {}; }
-    virtual void SetMode(int32_t value) { mode = value; }
+    virtual void SetMode(int32_t m) { mode = m; }
     virtual int32_t GetMode() const { return mode; }
     virtual void SetValue(int32_t v) { value = v; }
     virtual int32_t GetValue() const { return value; }

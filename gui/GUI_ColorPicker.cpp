@@ -104,10 +104,10 @@ void GUI_ColorPicker::Relayout()
           kStrip.y + (1.0f - brightness) / 3.0f - kMarker.height / 2.0f);
 }
 
-void GUI_ColorPicker::SetFromColour(const TGuiColour& colour)
+void GUI_ColorPicker::SetFromColour(const TGuiColour& picked)
 {
-    const float r = std::clamp(colour.red, 0.0f, 1.0f), g = std::clamp(colour.green, 0.0f, 1.0f),
-                b = std::clamp(colour.blue, 0.0f, 1.0f);
+    const float r = std::clamp(picked.red, 0.0f, 1.0f), g = std::clamp(picked.green, 0.0f, 1.0f),
+                b = std::clamp(picked.blue, 0.0f, 1.0f);
     const float high = std::max({r, g, b}), low = std::min({r, g, b});
     brightness = (high + low) / 2.0f;
     // Undo the brightness on the brightest and darkest channels; their spread is the saturation.

@@ -25,7 +25,7 @@ public:
     // The colour from hue, saturation and brightness; the swatch, pointer and arrow follow.
     void Relayout();
     // Hue, saturation and brightness from a colour (channels 0 … 1), as the palette shows it.
-    void SetFromColour(const TGuiColour& colour);
+    void SetFromColour(const TGuiColour& picked);
     TGuiColour Colour() const { return {red, green, blue}; }
 
     float brightness = 0.5f, hue = 0.0f, saturation = 1.0f;

@@ -58,7 +58,7 @@ bool GUI_Root::Init()
 
 // ---- dialogs ------------------------------------------------------------------------------
 
-void GUI_Root::OpenTextInput(const std::string& caption, const std::string& text, int32_t mode)
+void GUI_Root::OpenTextInput(const std::string& caption, const std::string& initialText, int32_t editMode)
 {
     Base_Widget* dialog = FindByName(GUI_EditBoxWin::kName);
     Base_Widget* editBox = FindByName(GUI_EditBoxWin::kEditBox);
@@ -68,31 +68,31 @@ void GUI_Root::OpenTextInput(const std::string& caption, const std::string& text
     dialogState = 2;
     dialog->SetText(caption);
     dialog->Show();
-    editBox->SetText(text);
-    editBox->SetMode(mode);
+    editBox->SetText(initialText);
+    editBox->SetMode(editMode);
     SetCapture(dialog);
     dialog->SetModal(true);
 }
 
-void GUI_Root::OpenColourPicker(const TGuiColour& colour)
+void GUI_Root::OpenColourPicker(const TGuiColour& initial)
 {
     auto* picker = dynamic_cast<GUI_ColorPicker*>(FindByName(GUI_ColorPicker::kName));
     if (!picker) {
         return;
     }
     dialogState = 1;
-    colourAtOpen_ = colour;
+    colourAtOpen_ = initial;
     picker->Show();
-    picker->SetFromColour(colour);
+    picker->SetFromColour(initial);
     pickedColour_ = picker->Colour();
     SetCapture(picker);
     picker->SetModal(true);
 }
 
-void GUI_Root::ReportColour(const TGuiColour& colour)
+void GUI_Root::ReportColour(const TGuiColour& now)
 {
-    if (colour != pickedColour_) {
-        pickedColour_ = colour;
+    if (now != pickedColour_) {
+        pickedColour_ = now;
         Latch(GUI_ColorPicker::kName, kColourChanged);
     }
 }

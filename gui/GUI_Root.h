@@ -129,14 +129,14 @@ public:
     // `mode`, modal. When it is confirmed the root raises "IDD_EditBoxWin" kind 12 and the text
     // is TextInputResult(); cancelled, it just closes. The root keeps the text itself rather
     // than writing into a caller's buffer that may be gone by then.
-    void OpenTextInput(const std::string& caption, const std::string& text, int32_t mode);
+    void OpenTextInput(const std::string& caption, const std::string& initialText, int32_t editMode);
     const std::string& TextInputResult() const { return textInputResult_; }
     static constexpr int kTextInputConfirmed = 12;
 
     // Opens the colour dialog on `colour`, modal. The root raises "IDD_ColorPicker" kind 8
     // whenever the picked colour changes (PickedColour() gives it): Ok keeps it, Cancel goes
     // back to the colour it was opened with (and raises that change too).
-    void OpenColourPicker(const TGuiColour& colour);
+    void OpenColourPicker(const TGuiColour& initial);
     TGuiColour PickedColour() const { return pickedColour_; }
     static constexpr int kColourChanged = 8;
 
@@ -146,8 +146,8 @@ public:
 
 private:
     template <typename Widget>
-    Base_Widget* Create(const std::string& parentName, const std::string& name, const TGuiRect& rect, bool reports,
-                        bool shown = true);
+    Base_Widget* Create(const std::string& parentName, const std::string& widgetName, const TGuiRect& rect,
+                        bool reports, bool shown = true);
     // An entry of a description file and its block, under `parentName`.
     void CreateEntry(const TGuiWidgetDescription& entry, const std::string& parentName);
     void CreateEntries(const std::vector<TGuiWidgetDescription>& entries, const std::string& parentName);
@@ -155,7 +155,7 @@ private:
     void CloseDialog(Base_Widget& dialog);
     void HandleTextInput();
     void HandleColourPicker();
-    void ReportColour(const TGuiColour& colour);
+    void ReportColour(const TGuiColour& now);
 
     TGuiColour pickedColour_;
     TGuiColour colourAtOpen_;

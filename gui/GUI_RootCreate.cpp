@@ -21,7 +21,7 @@
 #include "platform/Paths.h"
 
 template <typename Widget>
-Base_Widget* GUI_Root::Create(const std::string& parentName, const std::string& name, const TGuiRect& rect,
+Base_Widget* GUI_Root::Create(const std::string& parentName, const std::string& widgetName, const TGuiRect& rect,
                               bool reports, bool shown)
 {
     Base_Widget* parentWidget = FindByName(parentName);
@@ -31,7 +31,7 @@ Base_Widget* GUI_Root::Create(const std::string& parentName, const std::string& 
     auto made = std::make_unique<Widget>();
     Base_Widget* widget = made.get();
     parentWidget->AddChild(std::move(made));
-    widget->SetName(name);
+    widget->SetName(widgetName);
     widget->ApplySkin(skin);
     widget->SetPosition(rect.x, rect.y);
     widget->SetSize(rect.width, rect.height);
@@ -47,11 +47,11 @@ Base_Widget* GUI_Root::Create(const std::string& parentName, const std::string& 
     return widget;
 }
 
-Base_Widget* GUI_Root::CreateWindow(const std::string& name, const TGuiRect& rect)
+Base_Widget* GUI_Root::CreateWindow(const std::string& windowName, const TGuiRect& rect)
 {
     auto made = std::make_unique<GUI_Window>();
     Base_Widget* window = made.get();
-    window->SetName(name);
+    window->SetName(windowName);
     window->ApplySkin(skin);
     AddChild(std::move(made));
     window->SetPosition(rect.x, rect.y);

@@ -31,8 +31,6 @@ std::string RedSea(const char* type, const std::string& extra = "", const std::s
                 gfx);
 }
 
-std::string Ocean(const std::string& extra = "") { return RedSea("Ocean", extra); }
-
 class OceanImageTest : public SceneImageTest {
 protected:
     // Pixels of the picture whose red stands well above green and blue.
