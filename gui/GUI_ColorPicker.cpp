@@ -19,27 +19,10 @@ const TGuiRect kMarker = TGuiRect{0, 0, 16, 16}.Normalised();
 constexpr float kWidth = 420.0f, kHeight = 333.0f;
 const char* const kChannels[3] = {"IDD_CPKR_R", "IDD_CPKR_G", "IDD_CPKR_B"};
 
-template <typename Widget>
-Base_Widget* Add(Base_Widget& parent, GUI_Skin& skin, const char* name, float x, float y, float w, float h,
-                 const char* text)
-{
-    auto made = std::make_unique<Widget>();
-    Base_Widget* widget = made.get();
-    parent.AddChild(std::move(made));
-    widget->SetName(name);
-    widget->ApplySkin(skin);
-    const TGuiRect rect = TGuiRect{x, y, w, h}.Normalised();
-    widget->SetPosition(rect.x, rect.y);
-    widget->SetSize(rect.width, rect.height);
-    widget->SetText(text);
-    widget->Show();
-    return widget;
-}
-
 Base_Widget* AddPicture(Base_Widget& parent, GUI_Skin& skin, const char* name, float x, float y, float w, float h,
                         const TTextureHandle& picture)
 {
-    Base_Widget* label = Add<GUI_Static>(parent, skin, name, x, y, w, h, "");
+    Base_Widget* label = AddGuiChild<GUI_Static>(parent, skin, name, x, y, w, h, "");
     label->SetHasImage(true);
     label->SetImage(picture);
     return label;
@@ -68,11 +51,11 @@ bool GUI_ColorPicker::ApplySkin(GUI_Skin& skin)
     AddPicture(*this, skin, "IDD_CPKR_COLORARROW", 20, 20, 16, 16, arrow_);
     const char* letters[3] = {"R", "G", "B"};
     for (int c = 0; c < 3; ++c) {
-        Add<GUI_Static>(*this, skin, "", 320, 90.0f + 30.0f * float(c), 26, 26, letters[c]);
-        Add<GUI_EditBox>(*this, skin, kChannels[c], 340, 87.0f + 30.0f * float(c), 50, 26, "0");
+        AddGuiChild<GUI_Static>(*this, skin, "", 320, 90.0f + 30.0f * float(c), 26, 26, letters[c]);
+        AddGuiChild<GUI_EditBox>(*this, skin, kChannels[c], 340, 87.0f + 30.0f * float(c), 50, 26, "0");
     }
-    Add<GUI_Button>(*this, skin, kOk, 320, 210, 70, 26, "Ok")->SetCentred(true);
-    Add<GUI_Button>(*this, skin, kCancel, 320, 240, 70, 26, "Cancel")->SetCentred(true);
+    AddGuiChild<GUI_Button>(*this, skin, kOk, 320, 210, 70, 26, "Ok")->SetCentred(true);
+    AddGuiChild<GUI_Button>(*this, skin, kCancel, 320, 240, 70, 26, "Cancel")->SetCentred(true);
     Relayout();
     return framed;
 }

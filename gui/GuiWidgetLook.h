@@ -5,6 +5,7 @@
 // captions at the left or centred.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "gui/Base_Widget.h"
@@ -43,3 +44,22 @@ TGuiSkinPiece GuiFirstPiece(const GUI_Skin& skin, int element);
 
 // The element's four values as the widget's client insets.
 void GuiApplyInsets(Base_Widget& widget, const GUI_Skin& skin, int element);
+
+// A child made for a dialog: named, skinned, placed at (x, y) with `w` x `h` virtual pixels of
+// the parent's client area, with its text, shown.
+template <typename Widget>
+Base_Widget* AddGuiChild(Base_Widget& parent, GUI_Skin& skin, const char* name, float x, float y, float w, float h,
+                         const char* text)
+{
+    auto made = std::make_unique<Widget>();
+    Base_Widget* widget = made.get();
+    parent.AddChild(std::move(made));
+    widget->SetName(name);
+    widget->ApplySkin(skin);
+    const TGuiRect rect = TGuiRect{x, y, w, h}.Normalised();
+    widget->SetPosition(rect.x, rect.y);
+    widget->SetSize(rect.width, rect.height);
+    widget->SetText(text);
+    widget->Show();
+    return widget;
+}
