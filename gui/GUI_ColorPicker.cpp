@@ -28,12 +28,6 @@ Base_Widget* AddPicture(Base_Widget& parent, GUI_Skin& skin, const char* name, f
     return label;
 }
 
-D3DCOLOR Opaque(const TGuiColour& c)
-{
-    auto byte = [](float v) { return D3DCOLOR(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    return 0xFF000000u | byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue);
-}
-
 }  // namespace
 
 bool GUI_ColorPicker::ApplySkin(GUI_Skin& skin)
@@ -77,7 +71,7 @@ void GUI_ColorPicker::Relayout()
     green = c.green;
     blue = c.blue;
     if (Base_Widget* swatch = FindByName("IDD_CPKR_COLOR")) {
-        swatch->SetColour(Opaque(c));
+        swatch->SetColour(GuiOpaqueArgb(c));
     }
     // The pointer sits centred on the picked place (the inverse of hue = dx × 4, saturation =
     // 1 − dy × 3), the arrow beside the strip at the brightness.
@@ -205,7 +199,7 @@ void GUI_ColorPicker::Draw(GUI_Skin& skin)
     float ax = 0.0f, ay = 0.0f;
     GetAbsolutePosition(ax, ay);
     const TGuiRect strip{ax + insetLeft + kStrip.x, ay + insetTop + kStrip.y, kStrip.width, kStrip.height};
-    const D3DCOLOR middle = Opaque(GuiPaletteColour(hue, saturation, 0.5f));
+    const D3DCOLOR middle = GuiOpaqueArgb(GuiPaletteColour(hue, saturation, 0.5f));
     const D3DCOLOR white = 0xFFFFFFFFu, black = 0xFF000000u;
     const D3DCOLOR upper[4] = {white, white, middle, middle};
     const D3DCOLOR lower[4] = {middle, middle, black, black};

@@ -5,6 +5,7 @@
 #include "gui/GUI_ColorPicker.h"
 #include "gui/GUI_ComboBox.h"
 #include "gui/GUI_EditBoxWin.h"
+#include "gui/GUI_Static.h"
 #include "platform/Clock.h"
 
 GUI_Root g_GuiRoot;
@@ -82,6 +83,7 @@ void GUI_Root::OpenColourPicker(const TGuiColour& initial)
     }
     dialogState = 1;
     colourAtOpen_ = initial;
+    colourSwatch_.clear();
     picker->Show();
     picker->SetFromColour(initial);
     pickedColour_ = picker->Colour();
@@ -89,10 +91,34 @@ void GUI_Root::OpenColourPicker(const TGuiColour& initial)
     picker->SetModal(true);
 }
 
+void GUI_Root::OpenColourPickerFor(const std::string& swatchName)
+{
+    Base_Widget* swatch = FindByName(swatchName);
+    if (!swatch) {
+        return;
+    }
+    OpenColourPicker(GuiColourOfArgb(swatch->GetColour()));
+    colourSwatch_ = swatchName;
+}
+
+void GUI_Root::OpenClickedSwatch()
+{
+    if (dialogState != 0 || eventKind_ != GUI_Static::kClicked) {
+        return;
+    }
+    auto* swatch = dynamic_cast<GUI_Static*>(FindByName(eventName_));
+    if (swatch && swatch->IsSwatch()) {
+        OpenColourPickerFor(eventName_);
+    }
+}
+
 void GUI_Root::ReportColour(const TGuiColour& now)
 {
     if (now != pickedColour_) {
         pickedColour_ = now;
+        if (!colourSwatch_.empty()) {
+            SetColourOf(colourSwatch_, GuiOpaqueArgb(now));
+        }
         Latch(GUI_ColorPicker::kName, kColourChanged);
     }
 }
@@ -197,6 +223,7 @@ void GUI_Root::UpdateWith(const TGuiPointerInput& input, bool processButtons)
     if (g_FocusOwner && input.wheel != 0.0f) {
         g_FocusOwner->OnWheel(input.wheel * 0.01f);
     }
+    OpenClickedSwatch();
     if (dialogState == 1) {
         HandleColourPicker();
     } else if (dialogState == 2) {

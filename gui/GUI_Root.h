@@ -139,6 +139,11 @@ public:
     void OpenColourPicker(const TGuiColour& initial);
     TGuiColour PickedColour() const { return pickedColour_; }
     static constexpr int kColourChanged = 8;
+    // The same dialog for a colour swatch, which a click on the swatch opens: the swatch shows
+    // every change of the pick. The swatch is found by name each time, so it may go meanwhile.
+    void OpenColourPickerFor(const std::string& swatchName);
+    // The swatch the colour dialog was last opened for ("" when opened for none).
+    const std::string& ColourSwatch() const { return colourSwatch_; }
 
     // 0 none, 1 colour picker open, 2 text input open.
     int dialogState = 0;
@@ -156,9 +161,12 @@ private:
     void HandleTextInput();
     void HandleColourPicker();
     void ReportColour(const TGuiColour& now);
+    // A click on a swatch opens the colour dialog on it.
+    void OpenClickedSwatch();
 
     TGuiColour pickedColour_;
     TGuiColour colourAtOpen_;
+    std::string colourSwatch_;
 
     std::string textInputResult_;
     std::string eventName_;

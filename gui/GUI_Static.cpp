@@ -10,9 +10,29 @@ constexpr int kFrameElement = 3;
 
 bool GUI_Static::ApplySkin(GUI_Skin&)
 {
-    framed = hasImage = centred = highlighted = false;
+    framed = hasImage = centred = highlighted = swatchPressed = false;
     image = TTextureHandle{};
     return true;
+}
+
+void GUI_Static::OnLeftDown(float px, float py)
+{
+    if (IsSwatch()) {
+        // Held like a button, so the release is the swatch's wherever it happens.
+        swatchPressed = true;
+        SetCapture(this);
+    }
+    Base_Widget::OnLeftDown(px, py);
+}
+
+void GUI_Static::OnLeftUp(float px, float py)
+{
+    if (swatchPressed) {
+        swatchPressed = false;
+        ReleaseCapture(this);
+        Report(kClicked);
+    }
+    Base_Widget::OnLeftUp(px, py);
 }
 
 void GUI_Static::OnDoubleClick(float px, float py)

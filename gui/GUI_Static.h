@@ -1,13 +1,15 @@
 #pragma once
 // A label: a caption, framed or plain (highlighted when it marks something), or a picture with
 // the caption over it. A label with the picture flag and no picture is a colour swatch, filled
-// with the widget's colour. Double-clicking a label reports it (kind 11), for lists of labels
-// that open what they name.
+// with the widget's colour; a swatch is clicked like a button (kind 2, the root then opens the
+// colour dialog on it). Double-clicking a label reports it (kind 11), for lists of labels that
+// open what they name.
 
 #include "gui/Base_Widget.h"
 
 class GUI_Static : public Base_Widget {
 public:
+    static constexpr int kClicked = 2;
     static constexpr int kDoubleClicked = 11;
 
     const char* GetTypeName() const override { return "Static"; }
@@ -24,6 +26,10 @@ public:
     void SetCentred(bool on) override { centred = on; }
     bool IsCentred() const override { return centred; }
 
+    bool IsSwatch() const { return hasImage && image.index < 0; }
+
+    void OnLeftDown(float px, float py) override;
+    void OnLeftUp(float px, float py) override;
     void OnDoubleClick(float px, float py) override;
     void Draw(GUI_Skin& skin) override;
 
@@ -32,4 +38,5 @@ public:
     bool centred = false;
     bool highlighted = false;
     TTextureHandle image;
+    bool swatchPressed = false;
 };

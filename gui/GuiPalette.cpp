@@ -38,6 +38,18 @@ float Brighten(float c, float brightness)
 
 }  // namespace
 
+uint32_t GuiOpaqueArgb(const TGuiColour& colour)
+{
+    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return 0xFF000000u | byte(colour.red) << 16 | byte(colour.green) << 8 | byte(colour.blue);
+}
+
+TGuiColour GuiColourOfArgb(uint32_t argb)
+{
+    auto channel = [argb](int shift) { return float((argb >> shift) & 0xFFu) / 255.0f; };
+    return {channel(16), channel(8), channel(0)};
+}
+
 TGuiColour GuiPaletteColour(float hue, float saturation, float brightness)
 {
     TGuiColour c = PureHue(Unit(hue));

@@ -6,11 +6,17 @@
 // saturation pulls every channel towards grey (0.5); brightness darkens towards black below 0.5
 // and lightens towards white above it, leaving the colour as it is at 0.5.
 
+#include <cstdint>
+
 struct TGuiColour {
     float red = 0, green = 0, blue = 0;  // 0 ... 1
 
     bool operator==(const TGuiColour&) const = default;
 };
+
+// 0xAARRGGBB, alpha 255, each channel clamped and truncated to a byte.
+uint32_t GuiOpaqueArgb(const TGuiColour& colour);
+TGuiColour GuiColourOfArgb(uint32_t argb);
 
 // All three inputs are clamped to 0 ... 1 first.
 TGuiColour GuiPaletteColour(float hue, float saturation, float brightness);

@@ -91,6 +91,9 @@ void CTextureManager::LimitTextureSize(int limit)
 TTextureHandle CTextureManager::HandleFor(int index) const
 {
     TTextureHandle handle;
+    if (index < 0 || size_t(index) >= records_.size()) {
+        return handle;
+    }
     const TTextureRecord& record = records_[size_t(index)];
     std::memcpy(handle.name, record.name, sizeof handle.name);
     std::memcpy(handle.folder, record.folder, sizeof handle.folder);

@@ -126,8 +126,10 @@ public:
     // The device texture of a loaded record (a list: its current frame's), or null.
     gpu::Texture* Texture(int index) const;
 
-private:
+    // The handle of a record as Load gave it; an empty handle for an unknown index.
     TTextureHandle HandleFor(int index) const;
+
+private:
     int FindRecord(const std::string& name, const std::string& folder) const;
     int PrepareRecord(const std::string& name, const std::string& folder, bool reuse, bool& alreadyLoaded);
     // Loads a record from `bytes`, or with `bytes` null from its file in the archive or on disk.
