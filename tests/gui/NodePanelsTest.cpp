@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "TempWorkingDirectory.h"
+#include "gui/CGuiEditorWidgets.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_CheckBox.h"
 #include "gui/GUI_RolloutCollector.h"
 #include "gui/GUI_Root.h"
 #include "gui/GuiDescriptionFile.h"
+#include "gui/GuiPalette.h"
 #include "media/mesh/CBufferManager.h"
 #include "nodes/NodeFactories.h"
+#include "nodes/environment/TNode_Sun.h"
 #include "platform/Paths.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/TNode.h"
@@ -32,6 +35,7 @@
 #include "scene/TNode_GFX_Desc.h"
 #include "scene/TScene.h"
 #include "scene/TTypeRegistry.h"
+#include "scene/TValueContainer.h"
 
 namespace {
 
@@ -470,6 +474,64 @@ TEST_F(NodePanels, PanelsFitTheNodeEditorsPanelAreaAndWidgetsTheirParents)
         }
     }
     EXPECT_TRUE(problems.empty()) << Joined(problems, "\n");
+}
+
+// The scene's set-up on the real toolkit: every panel file lands in the node editor, each type's
+// property rollouts in its own panel; values filled into the rows come back edited into the node.
+TEST_F(NodePanels, SetUpOnTheToolkitPutsEachTypesRolloutsInItsPanelAndEditsReachTheNode)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(kRunFolder);
+    g_GuiRoot.DeleteChildren();
+    g_GuiRoot.CreateWindow(kNodeEditor, TGuiRect{764.0f, 0.0f, 260.0f, kGuiVirtualHeight}.Normalised());
+    CGuiEditorWidgets toolkit;
+    InstalledWidgets installed(toolkit);
+    TTypeRegistry registry;
+    RegisterAllTypes(registry);
+    PlugNodeFactories(registry);
+    g_BufferManager.Init(nullptr);
+    g_Scene.Setup(registry);
+
+    for (const PanelType& type : types_) {
+        if (!type.hasContainer) {
+            continue;
+        }
+        SCOPED_TRACE(type.Label());
+        Base_Widget* rollout = g_GuiRoot.FindByName("rollout_" + type.dialogId + "0");
+        ASSERT_NE(rollout, nullptr);
+        EXPECT_STREQ(rollout->GetTypeName(), "Rollout");
+        EXPECT_EQ(rollout->GetParent(), g_GuiRoot.FindByName(type.dialogId));
+    }
+
+    std::unique_ptr<TNode> made(registry.CreateNode("Sun"));
+    auto* sun = dynamic_cast<TNode_Sun*>(made.get());
+    ASSERT_NE(sun, nullptr);
+    TValueContainer& container = *registry.FindNodeDesc("Sun")->GetValueContainer();
+    container.BindTo(sun);
+    container.FillWidgets(toolkit);
+    const std::string power = container.properties[1].widgetName, colour = container.properties[0].widgetName;
+    EXPECT_EQ(g_GuiRoot.GetTextOf(power), "1.0000");
+    EXPECT_EQ(g_GuiRoot.FindByName(colour)->GetColour(), GuiOpaqueArgb({230 / 255.0f, 180 / 255.0f, 55 / 255.0f}));
+
+    g_GuiRoot.SetTextOf(power, "2.5");
+    g_GuiRoot.Latch(power, 5);
+    container.HandleEvent(toolkit);
+    EXPECT_FLOAT_EQ(sun->sun_pow, 2.5f);
+
+    g_GuiRoot.OpenColourPickerFor(colour);
+    g_GuiRoot.SetColourOf(colour, 0xFF0080FFu);
+    g_GuiRoot.Latch("IDD_ColorPicker", GUI_Root::kColourChanged);
+    container.HandleEvent(toolkit);
+    EXPECT_FLOAT_EQ(sun->sun_color[0], 0.0f);
+    EXPECT_FLOAT_EQ(sun->sun_color[1], 128 / 255.0f);
+    EXPECT_FLOAT_EQ(sun->sun_color[2], 1.0f);
+    g_GuiRoot.dialogState = 0;
+
+    made->Release();
+    made.reset();
+    g_Scene.Reset();
+    g_BufferManager.ReleaseAll();
+    fs::current_path(previous);
 }
 
 }  // namespace
