@@ -9,8 +9,6 @@
 
 #include "WidgetTable.h"
 #include "gui/CGuiEditorWidgets.h"
-#include "gui/GUI_Button.h"
-#include "gui/GUI_CheckBox.h"
 #include "gui/GUI_ColorPicker.h"
 #include "gui/GUI_Root.h"
 #include "gui/GUI_TabControl.h"
@@ -18,6 +16,7 @@
 
 namespace {
 
+using widgettest::ClassOf;
 using widgettest::WidgetTable;
 
 class EditorWidgetsTest : public WidgetTable {
@@ -33,48 +32,22 @@ protected:
         g_GuiRoot.dialogState = 0;
         WidgetTable::TearDown();
     }
-    // The middle of a widget on the screen.
-    static void Middle(const std::string& widgetName, float& x, float& y)
-    {
-        Base_Widget* widget = g_GuiRoot.FindByName(widgetName);
-        ASSERT_NE(widget, nullptr) << widgetName;
-        widget->GetAbsolutePosition(x, y);
-        x += widget->GetWidth() / 2.0f;
-        y += widget->GetHeight() / 2.0f;
-    }
-    std::string ClickOn(const std::string& widgetName)
-    {
-        float x = 0.0f, y = 0.0f;
-        Middle(widgetName, x, y);
-        return Click(x, y);
-    }
 
     CGuiEditorWidgets widgets;
 };
-
-std::string ClassOf(const Base_Widget& widget)
-{
-    if (dynamic_cast<const GUI_CheckBox*>(&widget)) {
-        return "checkbox";
-    }
-    if (dynamic_cast<const GUI_Button*>(&widget)) {
-        return "button";
-    }
-    return widget.GetTypeName();
-}
 
 TEST_F(EditorWidgetsTest, EachPropertyTypeGetsItsEditingWidget)
 {
     struct Case {
         int type;
-        const char* typeName;  // nullptr: no widget; buttons and check boxes have no type name of their own
+        const char* typeName;  // as ClassOf names it; nullptr: no widget
         int32_t mode;
         const char* text;
         bool swatch;
     };
     const Case cases[] = {
-        {0, "checkbox", 0, "", false}, {1, "EditBox", 5, "0", false}, {2, "EditBox", 2, "0", false},
-        {3, "EditBox", 0, "0", false}, {4, "Static", 0, "", true},    {8, "button", 0, "", false},
+        {0, "CheckBox", 0, "", false}, {1, "EditBox", 5, "0", false},    {2, "EditBox", 2, "0", false},
+        {3, "EditBox", 0, "0", false}, {4, "Static+image", 0, "", true}, {8, "Button", 0, "", false},
         {5, nullptr, 0, "", false},    {-1, nullptr, 0, "", false},
     };
     widgets.CreateRollout("rollout", "Window", 0.0f, 0.0f, 0.25f, 0.2f, "Properties");

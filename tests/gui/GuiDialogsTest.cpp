@@ -29,15 +29,6 @@ protected:
         g_GuiRoot.dialogState = 0;
         WidgetTable::TearDown();
     }
-    // The middle of a widget on the screen.
-    static void Middle(const char* widgetName, float& x, float& y)
-    {
-        Base_Widget* widget = g_GuiRoot.FindByName(widgetName);
-        ASSERT_NE(widget, nullptr) << widgetName;
-        widget->GetAbsolutePosition(x, y);
-        x += widget->GetWidth() / 2.0f;
-        y += widget->GetHeight() / 2.0f;
-    }
 };
 
 TEST_F(GuiDialogsTest, TheTextInputHoldsThePointerUntilOkOrCancelAndOkGivesTheText)

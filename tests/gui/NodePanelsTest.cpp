@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TempWorkingDirectory.h"
+#include "WidgetTable.h"
 #include "gui/CGuiEditorWidgets.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_CheckBox.h"
@@ -40,6 +41,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using widgettest::ClassOf;
 
 const fs::path kRunFolder = fs::path(MORVEL_BINARY_DIR) / "run";
 constexpr const char* kNodeEditor = "IDD_NODEED";
@@ -120,24 +122,6 @@ public:
     InstalledWidgets(const InstalledWidgets&) = delete;
     InstalledWidgets& operator=(const InstalledWidgets&) = delete;
 };
-
-// The class of a widget as the rules below name it. Buttons and check boxes keep the base's type
-// name, so they are told apart by what they are; a label with the image flag is a swatch when
-// it has no picture of its own.
-std::string ClassOf(Base_Widget& widget)
-{
-    if (dynamic_cast<GUI_Button*>(&widget)) {
-        return "Button";
-    }
-    if (dynamic_cast<GUI_CheckBox*>(&widget)) {
-        return "CheckBox";
-    }
-    const std::string type = widget.GetTypeName();
-    if (type == "Static" && widget.HasImage()) {
-        return widget.GetImage().index < 0 ? "Static+image" : "Static+picture";
-    }
-    return type;
-}
 
 // The classes that can do what each operation asks.
 const std::map<std::string, std::set<std::string>>& Rules()

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "gui/Base_Widget.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_CheckBox.h"
 #include "gui/GUI_Root.h"
 #include "gui/GUI_Skin.h"
 #include "gui/GuiSkinFile.h"
@@ -23,6 +25,24 @@ constexpr float kTabHeight = 24.0f / kGuiVirtualHeight;
 constexpr float kTabArrows = 32.0f / kGuiVirtualWidth;
 constexpr float kHeaderHeight = 20.0f / kGuiVirtualHeight;
 constexpr float kInset = 4.0f / kGuiVirtualWidth;
+
+// The class of a widget as the tests name it. Buttons and check boxes keep the base's type
+// name, so they are told apart by what they are; a label with the image flag is a swatch when
+// it has no picture of its own.
+inline std::string ClassOf(Base_Widget& widget)
+{
+    if (dynamic_cast<GUI_Button*>(&widget)) {
+        return "Button";
+    }
+    if (dynamic_cast<GUI_CheckBox*>(&widget)) {
+        return "CheckBox";
+    }
+    const std::string type = widget.GetTypeName();
+    if (type == "Static" && widget.HasImage()) {
+        return widget.GetImage().index < 0 ? "Static+image" : "Static+picture";
+    }
+    return type;
+}
 
 inline void FillSkin(GUI_Skin& skin)
 {
@@ -102,6 +122,23 @@ protected:
         now += 1000;
         const std::string down = Frame(px, py, true);
         return down + "|" + Frame(px, py, false);
+    }
+
+    // The middle of a widget on the screen.
+    static void Middle(const std::string& widgetName, float& x, float& y)
+    {
+        Base_Widget* widget = g_GuiRoot.FindByName(widgetName);
+        ASSERT_NE(widget, nullptr) << widgetName;
+        widget->GetAbsolutePosition(x, y);
+        x += widget->GetWidth() / 2.0f;
+        y += widget->GetHeight() / 2.0f;
+    }
+    // A click in the middle of the widget of that name.
+    std::string ClickOn(const std::string& widgetName)
+    {
+        float x = 0.0f, y = 0.0f;
+        Middle(widgetName, x, y);
+        return Click(x, y);
     }
 
     GUI_Skin skin;
