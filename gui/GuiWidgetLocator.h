@@ -10,5 +10,5 @@
 
 // The screen rectangle of the first visible widget called `name` in `root`'s tree (depth first,
 // in child order, as FindByName searches); none when every widget of that name is hidden or
-// inside a hidden one, or there is no such widget.
+// inside a hidden one, or there is no such widget (an empty name finds none).
 std::optional<TScreenRect> FindVisibleWidgetRect(const Base_Widget& root, const std::string& name);
