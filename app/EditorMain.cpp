@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kScriptOption = "--script";
 
-int Refuse(const char* program, const std::string& message)
+int RefuseCommandLine(const char* program, const std::string& message)
 {
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
     return CScriptPlayer::kFailureStatus;
@@ -29,15 +29,15 @@ int RunEditorApplication(ICore& application, int argc, char** argv)
             continue;
         }
         if (application.Scripted()) {
-            return Refuse(program, std::string("one ") + kScriptOption + " at a time");
+            return RefuseCommandLine(program, std::string("one ") + kScriptOption + " at a time");
         }
         if (i + 1 >= argc) {
-            return Refuse(program, std::string(kScriptOption) + " needs a FILE");
+            return RefuseCommandLine(program, std::string(kScriptOption) + " needs a FILE");
         }
         const std::string path = argv[++i];
         std::string bytes;
         if (platform::ReadWholeFile(path, bytes) != platform::ReadResult::Ok) {
-            return Refuse(program, "cannot read the script " + path);
+            return RefuseCommandLine(program, "cannot read the script " + path);
         }
         Parsed<TInputScript> script = ReadInputScript(BytesOf(bytes));
         if (!script) {

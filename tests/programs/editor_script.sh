@@ -66,4 +66,7 @@ expect_refusal "$program: --script needs a FILE" none
 play --script missing.txt
 expect_refusal "$program: cannot read the script missing.txt" none
 
+play --script walk.txt --script gone.txt
+expect_refusal "$program: one --script at a time" none
+
 echo "scripts played, pictures written, refusals said"
