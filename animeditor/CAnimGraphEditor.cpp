@@ -2,6 +2,8 @@
 
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "gui/GUI_Root.h"
+#include "gui/GuiWidgetLocator.h"
 #include "nodes/NodeFactories.h"
 #include "scene/TScene.h"
 
@@ -23,4 +25,9 @@ void CAnimGraphEditor::Render()
     g_VideoDevice.EndScene();
     g_VideoDevice.Present();
     frameCounter_ += 1.0f;
+}
+
+std::optional<TScreenRect> CAnimGraphEditor::VisibleWidgetRect(const std::string& name)
+{
+    return FindVisibleWidgetRect(g_GuiRoot, name);
 }

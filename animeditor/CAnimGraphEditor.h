@@ -16,6 +16,7 @@ public:
 
     void SetupRenderStates() override;
     void Render() override;
+    std::optional<TScreenRect> VisibleWidgetRect(const std::string& name) override;
 
 private:
     CMediaFrameClient mediaClient_;

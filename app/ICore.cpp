@@ -2,6 +2,7 @@
 
 #include "app/CInput.h"
 #include "app/CLog.h"
+#include "app/CScriptPlayer.h"
 #include "app/CVideoDevice.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -34,6 +35,7 @@ void ICore::RefreshLabels() {}
 void ICore::Update(float) {}
 void ICore::Render() {}
 void ICore::OnDestroy() {}
+std::optional<TScreenRect> ICore::VisibleWidgetRect(const std::string&) { return std::nullopt; }
 
 void ICore::Init()
 {
@@ -95,7 +97,12 @@ int ICore::Run()
     loopRunning_ = true;
     if (window_) {
         window_->SetCursorVisible(false);
-        timerToken_ = platform::StartTimer(window_->Id(), kSecondTimerId, 1000);
+        // A script counts the frames of its own seconds, so that its runs repeat exactly.
+        timerToken_ = script_ ? 0 : platform::StartTimer(window_->Id(), kSecondTimerId, 1000);
+    }
+    if (script_) {
+        // Scripted frames need no desktop to give the window the focus first.
+        OnActivate();
     }
 
     int exitCode = 0;
@@ -110,7 +117,7 @@ int ICore::Run()
             }
             HandleMessage(event);
         } else if (activated_ && loopRunning_) {
-            Frame();
+            RunFrame();
         } else if (!activated_) {
             break;  // the event system itself failed
         }
@@ -120,6 +127,20 @@ int ICore::Run()
     loopRunning_ = false;
     return exitCode;
 }
+
+void ICore::RunFrame()
+{
+    if (!script_) {
+        Frame();
+        return;
+    }
+    if (script_->BeforeFrame(*this)) {
+        Frame();
+        script_->AfterFrame(*this);
+    }
+}
+
+void ICore::PlayScript(std::unique_ptr<CScriptPlayer> player) { script_ = std::move(player); }
 
 float ICore::TakeElapsedMilliseconds()
 {
@@ -193,9 +214,30 @@ void ICore::ReleaseDevice() { g_VideoDevice.Release(); }
 
 // ---- messages -----------------------------------------------------------------------------
 
+namespace {
+
+bool IsDesktopInput(platform::EventType type)
+{
+    using platform::EventType;
+    switch (type) {
+    case EventType::MouseMove:
+    case EventType::KeyDown:
+    case EventType::KeyUp:
+    case EventType::MouseButtonDown:
+    case EventType::MouseButtonUp:
+    case EventType::MouseWheel: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 int ICore::HandleMessage(const platform::Event& event)
 {
     using platform::EventType;
+    if (script_ && IsDesktopInput(event.type)) {
+        return 0;  // a scripted run hears the script alone
+    }
     switch (event.type) {
     case EventType::CloseRequested: DestroyWindow(); return 0;
     case EventType::Activated: OnActivate(); break;
@@ -231,23 +273,35 @@ void ICore::OnMouseMove(int x, int y)
     if (gpu::Device* device = g_VideoDevice.Device()) {
         device->WindowToBackBuffer(x, y, pixelX, pixelY);
     }
+    SetPointerPixel(pixelX, pixelY);
+}
+
+void ICore::MovePointerTo(int pixelX, int pixelY)
+{
+    if (!pointerFrozen_) {
+        SetPointerPixel(pixelX, pixelY);
+    }
+}
+
+void ICore::SetPointerPixel(int pixelX, int pixelY)
+{
     pointer_[kPointerPixelX] = float(int16_t(pixelX));
     pointer_[kPointerPixelY] = float(int16_t(pixelY));
     pointer_[kPointerNormalX] = pointer_[kPointerPixelX] / pointer_[kScreenWidth];
     pointer_[kPointerNormalY] = pointer_[kPointerPixelY] / pointer_[kScreenHeight];
 }
 
-void ICore::DestroyWindow()
+void ICore::DestroyWindow(int exitCode)
 {
     if (destroyed_) {
         return;
     }
     destroyed_ = true;
-    Shutdown();
+    Shutdown(exitCode);
     window_.reset();
 }
 
-void ICore::Shutdown()
+void ICore::Shutdown(int exitCode)
 {
     g_Log.Close();
     if (FILE* settings = platform::OpenFile("game.ini", "w")) {
@@ -259,5 +313,5 @@ void ICore::Shutdown()
     ForEachClient([](IFrameClient& c) { c.OnShutdown(); });
     ReleaseDevice();
     g_Input.Release();
-    platform::PostQuit(0);
+    platform::PostQuit(exitCode);
 }

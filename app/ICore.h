@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/IFrameClient.h"
+#include "app/ScreenRect.h"
 #include "platform/EventPump.h"
+
+class CScriptPlayer;
 
 namespace platform {
 class Window;
@@ -62,11 +67,21 @@ public:
     virtual void Render();
     virtual void OnDestroy();
     virtual void ReleaseDevice();
+    // The rectangle of the visible widget called `name`, for scripted clicks. An application
+    // without a GUI has none.
+    virtual std::optional<TScreenRect> VisibleWidgetRect(const std::string& name);
 
     // Handles one message as the window procedure did; every message ends in WindowProc.
     int HandleMessage(const platform::Event& event);
-    // Closes the window: shutdown runs once and the quit message is posted.
-    void DestroyWindow();
+    // Closes the window: shutdown runs once and the quit message is posted, which makes Run
+    // return `exitCode`.
+    void DestroyWindow(int exitCode = 0);
+    // From Run on, time and input come from the script alone (CScriptPlayer.h): the desktop's
+    // keyboard and mouse are ignored and frames follow each other without waiting.
+    void PlayScript(std::unique_ptr<CScriptPlayer> player);
+    bool Scripted() const { return script_ != nullptr; }
+    // Places the pointer on a back-buffer pixel as a mouse move there does.
+    void MovePointerTo(int pixelX, int pixelY);
     // Engine subsystems the frame drives, called in the order added; not owned.
     void AddFrameClient(IFrameClient* client) { clients_.push_back(client); }
 
@@ -95,8 +110,11 @@ protected:
 private:
     void OnActivate();
     void OnMouseMove(int x, int y);
+    void SetPointerPixel(int pixelX, int pixelY);
+    // One turn of the loop's drawing: the script's input first when one plays.
+    void RunFrame();
     void OnTimer(int timerId);
-    void Shutdown();
+    void Shutdown(int exitCode);
     void TakeBackBufferSize();
     // Elapsed milliseconds since the last frame; a timer wrap gives 0.
     float TakeElapsedMilliseconds();
@@ -111,6 +129,7 @@ private:
 
     static ICore* instance_;
     std::vector<IFrameClient*> clients_;
+    std::unique_ptr<CScriptPlayer> script_;
     int timerToken_ = 0;
     bool destroyed_ = false;
     float lastElapsed_ = 0.0f;

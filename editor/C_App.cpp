@@ -2,6 +2,8 @@
 
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "gui/GUI_Root.h"
+#include "gui/GuiWidgetLocator.h"
 #include "nodes/NodeFactories.h"
 #include "scene/TScene.h"
 
@@ -24,4 +26,9 @@ void C_App::Render()
     g_VideoDevice.EndScene();
     g_VideoDevice.Present();
     frameCounter_ += 1.0f;
+}
+
+std::optional<TScreenRect> C_App::VisibleWidgetRect(const std::string& name)
+{
+    return FindVisibleWidgetRect(g_GuiRoot, name);
 }

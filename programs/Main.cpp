@@ -11,6 +11,10 @@
 #include <vector>
 #endif
 
+#if MORVEL_RUN_MODE == 0 || MORVEL_RUN_MODE == 1
+#include "app/EditorMain.h"
+#endif
+
 #if MORVEL_RUN_MODE == 0
 #include "editor/C_App.h"
 using Editor = C_App;
@@ -28,12 +32,10 @@ using Shell = CSSWrapper_ORIN;
 namespace {
 
 #if MORVEL_RUN_MODE == 0 || MORVEL_RUN_MODE == 1
-int StartApplication(int, char**)
+int StartApplication(int argc, char** argv)
 {
     Editor application;
-    application.Init();
-    application.Run();
-    return 0;
+    return RunEditorApplication(application, argc, argv);
 }
 #elif MORVEL_RUN_MODE == 2 || MORVEL_RUN_MODE == 3
 constexpr const char* kUsage =
