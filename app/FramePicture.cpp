@@ -10,14 +10,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-bool WriteFramePicture(const std::string& path)
+bool WriteOpaquePng(const std::string& path, const gpu::Image& image)
 {
-    gpu::Device* device = g_VideoDevice.Device();
-    gpu::Image image;
-    if (!device || !device->ReadBackBuffer(image) || image.pixels.empty()) {
-        return false;
-    }
-    // The back buffer's alpha is whatever the last draws left: the picture is opaque, as shown.
     std::vector<unsigned char> rgba(image.pixels.size() * 4);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint32_t argb = image.pixels[i];
@@ -27,4 +21,14 @@ bool WriteFramePicture(const std::string& path)
         rgba[i * 4 + 3] = 0xFF;
     }
     return stbi_write_png(path.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
+}
+
+bool WriteFramePicture(const std::string& path)
+{
+    gpu::Device* device = g_VideoDevice.Device();
+    gpu::Image image;
+    if (!device || !device->ReadBackBuffer(image) || image.pixels.empty()) {
+        return false;
+    }
+    return WriteOpaquePng(path, image);
 }

@@ -10,6 +10,7 @@
 #include "SceneMode.h"
 #include "app/CVideoDevice.h"
 #include "app/EditorRenderStates.h"
+#include "app/FramePicture.h"
 #include "gui/GUI_Root.h"
 #include "platform/gpu/Device.h"
 
@@ -89,7 +90,7 @@ int RunGuiMode(const GuiModeOptions& options)
     g_GuiRoot.Render();
     g_VideoDevice.EndScene();
     gpu::Image image;
-    if (!g_VideoDevice.Device()->ReadBackBuffer(image) || !WriteOpaquePicture(output, image)) {
+    if (!g_VideoDevice.Device()->ReadBackBuffer(image) || !WriteOpaquePng(output.string(), image)) {
         return Fail("cannot write " + options.output);
     }
     g_GuiRoot.DeleteChildren();

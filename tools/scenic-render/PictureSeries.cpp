@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "app/CVideoDevice.h"
+#include "app/FramePicture.h"
 #include "platform/gpu/Device.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -23,20 +20,6 @@ namespace fs = std::filesystem;
 constexpr double kLongestStep = 1.0 / 30.0;
 
 }  // namespace
-
-// The back buffer has no alpha channel: the pictures are opaque.
-bool WriteOpaquePicture(const std::filesystem::path& path, const gpu::Image& image)
-{
-    std::vector<unsigned char> rgba(image.pixels.size() * 4);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t argb = image.pixels[i];
-        rgba[i * 4 + 0] = uint8_t(argb >> 16);
-        rgba[i * 4 + 1] = uint8_t(argb >> 8);
-        rgba[i * 4 + 2] = uint8_t(argb);
-        rgba[i * 4 + 3] = 0xFF;
-    }
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
-}
 
 PictureSeries::PictureSeries(const PlayOptions& options)
     : stats_(options.stats), seconds_(options.seconds), every_(options.every), outDir_(options.outDir)
@@ -85,7 +68,7 @@ int PictureSeries::Play(const std::function<void(double step)>& frame)
         std::snprintf(name, sizeof name, "frame_%04d.png", picture);
         const fs::path path = folder_ / name;
         if (!g_VideoDevice.Device() || !g_VideoDevice.Device()->ReadBackBuffer(image) ||
-            !WriteOpaquePicture(path, image)) {
+            !WriteOpaquePng(path.string(), image)) {
             std::fprintf(stderr, "scenic-render: cannot write %s\n", path.c_str());
             return 1;
         }

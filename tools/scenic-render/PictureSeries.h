@@ -56,6 +56,3 @@ private:
     int framesPerPicture_ = 0;
     int pictureCount_ = 0;
 };
-
-// Writes the back buffer's picture as a PNG file; the back buffer has no alpha, so it is opaque.
-bool WriteOpaquePicture(const std::filesystem::path& path, const gpu::Image& image);
