@@ -90,7 +90,8 @@ TValueContainer* CSceneEditor::ContainerOf(const TNode& node) const
 void CSceneEditor::Select(TNode* node, TNode_GFX* gfx)
 {
     Leave();
-    if (node && std::find(node->modifiers.begin(), node->modifiers.end(), gfx) == node->modifiers.end()) {
+    // The selected modifier is always one of the selected node's.
+    if (!node || std::find(node->modifiers.begin(), node->modifiers.end(), gfx) == node->modifiers.end()) {
         gfx = nullptr;
     }
     scene_.selectedNode = node;
