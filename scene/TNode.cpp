@@ -7,7 +7,13 @@
 #include "scene/TEditCursor.h"
 #include "scene/TNode_GFX.h"
 
-TNode::TNode() = default;
+namespace {
+
+int32_t g_lastNodeId = 0;
+
+}  // namespace
+
+TNode::TNode() : id_(++g_lastNodeId) {}
 
 TNode::~TNode()
 {

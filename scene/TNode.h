@@ -86,6 +86,10 @@ public:
     void ReleaseModifiers();
     // The descriptor that created this node; set by the descriptor.
     void SetCreator(TNode_Desc* desc) { creator_ = desc; }
+    // A number no other node of this process has had or will have (copies get their own), so
+    // the editor can keep a node by it and learn that the node is gone instead of holding a
+    // pointer that may dangle.
+    int32_t Id() const { return id_; }
 
     // ---- fields -------------------------------------------------------------------------
     int32_t renderOrder = 0;
@@ -121,4 +125,5 @@ public:
 
 private:
     TNode_Desc* creator_ = nullptr;
+    int32_t id_;
 };

@@ -1,5 +1,6 @@
 #include "scene/TScene.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "app/CInput.h"
@@ -98,27 +99,32 @@ void TScene::Clear()
     selectedNode = nullptr;
     selectedGfx = nullptr;
 
-    std::unordered_set<const void*> deleted;
     for (std::vector<TNode*>* list : {&controllersRoot.children, &objectsRoot.children}) {
         std::vector<TNode*> nodes;
         nodes.swap(*list);
-        for (TNode* node : nodes) {
-            for (TNode_GFX* modifier : node->modifiers) {
-                deleted.insert(modifier);
-            }
-            node->ReleaseModifiers();
-            node->Release();
-            deleted.insert(node);
-            delete node;
+        DeleteNodes(nodes);
+    }
+    if (editor_) {
+        editor_->OnSceneCleared();
+    }
+}
+
+void TScene::DeleteNodes(const std::vector<TNode*>& nodes)
+{
+    std::unordered_set<const void*> deleted;
+    for (TNode* node : nodes) {
+        for (TNode_GFX* modifier : node->modifiers) {
+            deleted.insert(modifier);
         }
+        node->ReleaseModifiers();
+        node->Release();
+        deleted.insert(node);
+        delete node;
     }
     // Types unregister themselves in Release; whatever one forgot must not outlive it.
     int left = layers_.RemoveObjects(deleted) + groups_.RemoveNodes(deleted);
     if (left > 0) {
         g_Log.Write("Scene: %i draw or group entries of deleted nodes removed", left);
-    }
-    if (editor_) {
-        editor_->OnSceneCleared();
     }
 }
 
@@ -129,14 +135,37 @@ HRESULT TScene::Load(const char* path, TSceneLoadReport* report)
 
 HRESULT TScene::Save(const char* path) { return TSceneFile::Save(*this, path); }
 
-void TScene::AddNode(TNode* node)
+std::vector<TNode*>& TScene::ListOf(const TNode* node)
 {
-    if (!node) {
-        return;
-    }
     const TNode_Desc* desc = node->GetDesc();
     bool controller = desc && std::string(desc->GetListKind()) == "SceneController";
-    (controller ? controllersRoot : objectsRoot).children.push_back(node);
+    return (controller ? controllersRoot : objectsRoot).children;
+}
+
+void TScene::AddNode(TNode* node)
+{
+    if (node) {
+        ListOf(node).push_back(node);
+    }
+}
+
+bool TScene::DeleteNode(TNode* node)
+{
+    if (!node) {
+        return false;
+    }
+    std::vector<TNode*>& list = ListOf(node);
+    auto found = std::find(list.begin(), list.end(), node);
+    if (found == list.end()) {
+        return false;
+    }
+    list.erase(found);
+    if (selectedNode == node) {
+        selectedNode = nullptr;
+        selectedGfx = nullptr;
+    }
+    DeleteNodes({node});
+    return true;
 }
 
 void TScene::Start()

@@ -75,6 +75,9 @@ public:
     const std::vector<TNode*>& Objects() const { return objectsRoot.children; }
     // Appends to the list its type belongs to (controllers for "SceneController").
     void AddNode(TNode* node);
+    // Takes the node out of the list its type belongs to, then releases and deletes its
+    // modifiers and the node as Clear does. False, with nothing done, when it is not there.
+    bool DeleteNode(TNode* node);
     // Objects first, then controllers; names compare ignoring case; the first match wins.
     TNode* FindNodeByName(const char* name) const;
     // To the node of that name; failing that, to every node whose tree path is `target`
@@ -131,6 +134,10 @@ public:
 
 private:
     bool DrawsNode(const TNode* node) const;
+    std::vector<TNode*>& ListOf(const TNode* node);
+    // Releases and deletes nodes already out of the lists, modifiers first; whatever draw or
+    // group entry a type forgot to remove goes with them.
+    void DeleteNodes(const std::vector<TNode*>& nodes);
 
     bool playing_ = false;
     TTypeGroups groups_;

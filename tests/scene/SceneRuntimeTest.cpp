@@ -290,6 +290,53 @@ TEST_F(SceneRuntimeTest, ClearEmptiesGroupsAndLayersEvenForTypesThatForgetToLeav
     g_Scene.Render(true);
 }
 
+TEST_F(SceneRuntimeTest, DeleteNodeTakesOneNodeWithWhatItRegisteredAndOnlyFromItsOwnList)
+{
+    struct Forgetful : TNode {
+        void Init() override { g_Scene.JoinGroup(this, "Forgetful"); }
+    };
+    TNode* model = Add("Model", "Model");
+    TNode_GFX* modifier = registry->CreateGfx("Reflection");
+    modifier->AttachTo(model);
+    model->modifiers.push_back(modifier);
+    Add("Model", "Other");
+    Add("SaverController", "Director");
+    auto* forgetful = new Forgetful();
+    forgetful->Init();
+    g_Scene.AddNode(forgetful);
+    g_Scene.selectedNode = model;
+    g_Scene.selectedGfx = modifier;
+
+    EXPECT_TRUE(g_Scene.DeleteNode(model));
+    EXPECT_EQ(g_Scene.selectedNode, nullptr) << "a deleted node is no longer selected";
+    EXPECT_EQ(g_Scene.selectedGfx, nullptr);
+    EXPECT_TRUE(g_Scene.DeleteNode(forgetful));
+    EXPECT_TRUE(g_Scene.GetGroup("Forgetful")->members.empty()) << "even for a type that forgets to leave";
+    ASSERT_EQ(g_Scene.Objects().size(), 1u);
+    EXPECT_STREQ(g_Scene.Objects()[0]->GetName(), "Other");
+    Events().clear();
+    g_Scene.Render(true);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"draw Other", "draw Director"})) << "no draw of the deleted";
+
+    TNode* outside = registry->CreateNode("Model");
+    EXPECT_FALSE(g_Scene.DeleteNode(outside)) << "a node in neither list";
+    EXPECT_FALSE(g_Scene.DeleteNode(nullptr));
+    outside->Release();
+    delete outside;
+}
+
+TEST_F(SceneRuntimeTest, EveryNodeHasAnIdOfItsOwnCopiesIncluded)
+{
+    TNode* first = Add("Model", "First");
+    TNode* second = Add("Model", "Second");
+    TNode* copy = registry->CloneNode(first);
+    EXPECT_NE(first->Id(), second->Id());
+    EXPECT_NE(copy->Id(), first->Id()) << "a copy is another node";
+    EXPECT_NE(copy->Id(), 0) << "0 is never a node's";
+    EXPECT_GT(copy->Id(), second->Id()) << "ids are never reused";
+    g_Scene.AddNode(copy);
+}
+
 TEST_F(SceneRuntimeTest, InputGoesToControllersWhilePlayingAndEscapeStops)
 {
     struct Controller : scenetest::RecorderNode {

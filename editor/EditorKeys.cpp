@@ -1,0 +1,27 @@
+#include "editor/EditorKeys.h"
+
+#include "app/CInput.h"
+#include "gui/GUI_EditBox.h"
+#include "gui/GUI_Root.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+constexpr int kClicked = 2;
+constexpr int kEnter = 5;
+
+bool Held(int keyCode) { return g_Input.Key(keyCode, CInput::kHeld); }
+
+}  // namespace
+
+bool CtrlHeld() { return Held(DIK_LCONTROL) || Held(DIK_RCONTROL); }
+
+bool ShiftHeld() { return Held(DIK_LSHIFT) || Held(DIK_RSHIFT); }
+
+bool KeyPressed(int keyCode) { return g_Input.Key(keyCode, CInput::kPressed); }
+
+bool CtrlKeyPressed(int keyCode) { return CtrlHeld() && KeyPressed(keyCode); }
+
+bool EditBoxHasFocus() { return dynamic_cast<const GUI_EditBox*>(g_FocusOwner) != nullptr; }
+
+bool Activated(const char* widget) { return g_GuiRoot.IsEvent(widget, kClicked) || g_GuiRoot.IsEvent(widget, kEnter); }

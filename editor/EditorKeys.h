@@ -1,0 +1,14 @@
+#pragma once
+// The keyboard and the GUI's event as the scene editor reads them: either Ctrl and either
+// Shift key count, a widget is activated by a click or Enter, and while an edit box has the
+// keyboard focus the keys are the edit box's, not the editor's shortcuts.
+
+bool CtrlHeld();
+bool ShiftHeld();
+// Went down in this frame.
+bool KeyPressed(int keyCode);
+// Ctrl and the key, pressed in this frame.
+bool CtrlKeyPressed(int keyCode);
+bool EditBoxHasFocus();
+// The frame's event is a click (kind 2) or Enter (kind 5) on the widget.
+bool Activated(const char* widget);
