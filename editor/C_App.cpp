@@ -306,6 +306,9 @@ void C_App::ExportSaver(const std::string& iniPath)
 
 bool C_App::QueryClose()
 {
+    if (document_.Edited() && g_Scene.IsPlaying()) {
+        g_Scene.Stop();  // what is written is the scene as edited, not as a run left it
+    }
     if (platform::TerminationRequested()) {
         document_.WriteRecovery();
         return true;

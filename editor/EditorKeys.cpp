@@ -13,5 +13,3 @@ bool EditBoxHasFocus() { return dynamic_cast<GUI_EditBox*>(g_FocusOwner) != null
 bool SingleKeyShortcut(int key) { return g_Input.Key(key, CInput::kPressed) && !EditBoxHasFocus(); }
 
 bool CtrlShortcut(int key) { return g_Input.Key(key, CInput::kPressed) && EditorCtrlHeld(); }
-
-bool SingleKeyHeld(int key) { return g_Input.Key(key, CInput::kHeld) && !EditBoxHasFocus(); }

@@ -12,5 +12,3 @@ bool EditBoxHasFocus();
 bool SingleKeyShortcut(int key);
 // Control with `key`: the key went down this frame while either Control key is held.
 bool CtrlShortcut(int key);
-// `key` is held and no edit box takes it as text.
-bool SingleKeyHeld(int key);

@@ -317,11 +317,15 @@ TEST_F(SceneEditorApp, QuitAndClosingTheWindowAskFirstAndCancelKeepsTheEditorOpe
     platform::QueueDialogAnswer({DialogAnswer::Kind::Confirm, "", Answer::Cancel});
     app.Send(platform::EventType::CloseRequested);
     EXPECT_TRUE(g_VideoDevice.HasDevice());
+    // Closed while playing: what is saved is the scene as edited, seen from the editor's camera.
+    Press({DIK_F1});
+    ASSERT_TRUE(g_Scene.IsPlaying());
+    g_Scene.view.x = 999.0f;  // as a camera of the scene moves it
     platform::QueueDialogAnswer({DialogAnswer::Kind::Confirm, "", Answer::Yes});
     platform::QueueDialogAnswer({DialogAnswer::Kind::Save, "kept.xml", Answer::Cancel});
     app.Send(platform::EventType::CloseRequested);
     EXPECT_FALSE(g_VideoDevice.HasDevice()) << "saved, then closed";
-    EXPECT_TRUE(folder.Exists("kept.xml"));
+    EXPECT_NE(folder.Read("kept.xml").find("<xc val=\"-22.838636\">"), std::string::npos) << folder.Read("kept.xml");
 }
 
 TEST_F(SceneEditorApp, OptionsOpenCentredOnTheSettingsAndBackOrEscapeRestoresTheBrightness)
