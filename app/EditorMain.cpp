@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/CInputScript.h"
 #include "app/CScriptPlayer.h"
@@ -24,8 +26,10 @@ int RefuseCommandLine(const char* program, const std::string& message)
 int RunEditorApplication(ICore& application, int argc, char** argv)
 {
     const char* program = argc > 0 ? argv[0] : "editor";
+    std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) != kScriptOption) {
+            arguments.emplace_back(argv[i]);
             continue;
         }
         if (application.Scripted()) {
@@ -47,6 +51,7 @@ int RunEditorApplication(ICore& application, int argc, char** argv)
         }
         application.PlayScript(std::make_unique<CScriptPlayer>(path, std::move(*script)));
     }
+    application.SetArguments(std::move(arguments));
     application.Init();
     return application.Run();
 }

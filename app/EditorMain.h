@@ -1,6 +1,7 @@
 #pragma once
 // How both editors start from their command line. `--script FILE` plays the input script FILE
-// (CInputScript.h) instead of the desktop's keyboard and mouse; other arguments are left alone.
+// (CInputScript.h) instead of the desktop's keyboard and mouse; the other arguments are handed
+// to the application (ICore::Arguments).
 
 class ICore;
 

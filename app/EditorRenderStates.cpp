@@ -25,6 +25,18 @@ void SetFilters(CVideoDevice& video, DWORD sampler, D3DTEXTUREADDRESS address)
 
 }  // namespace
 
+Matrix EditorProjection(float horizontalFov, float verticalFov)
+{
+    const float zn = 0.05f, zf = 300.0f;
+    Matrix projection{};
+    projection.m[0][0] = 1.0f / std::tan(horizontalFov / 2.0f);
+    projection.m[1][1] = 1.0f / std::tan(verticalFov / 2.0f);
+    projection.m[2][2] = zf / (zf - zn);
+    projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -zf * zn / (zf - zn);
+    return projection;
+}
+
 void SetEditorRenderStates(CVideoDevice& video, float horizontalFov, float verticalFov)
 {
     video.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -59,14 +71,7 @@ void SetEditorRenderStates(CVideoDevice& video, float horizontalFov, float verti
     video.SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     video.SetWorld(Matrix::Identity());
 
-    const float zn = 0.05f, zf = 300.0f;
-    Matrix projection{};
-    projection.m[0][0] = 1.0f / std::tan(horizontalFov / 2.0f);
-    projection.m[1][1] = 1.0f / std::tan(verticalFov / 2.0f);
-    projection.m[2][2] = zf / (zf - zn);
-    projection.m[2][3] = 1.0f;
-    projection.m[3][2] = -zf * zn / (zf - zn);
-    video.SetProjection(projection);
+    video.SetProjection(EditorProjection(horizontalFov, verticalFov));
 
     for (DWORD sampler = 0; sampler < 4; ++sampler) {
         video.SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);

@@ -36,6 +36,7 @@ void ICore::Update(float) {}
 void ICore::Render() {}
 void ICore::OnDestroy() {}
 std::optional<TScreenRect> ICore::VisibleWidgetRect(const std::string&) { return std::nullopt; }
+bool ICore::QueryClose() { return true; }
 
 void ICore::Init()
 {
@@ -239,7 +240,11 @@ int ICore::HandleMessage(const platform::Event& event)
         return 0;  // a scripted run hears the script alone
     }
     switch (event.type) {
-    case EventType::CloseRequested: DestroyWindow(); return 0;
+    case EventType::CloseRequested:
+        if (QueryClose()) {
+            DestroyWindow();
+        }
+        return 0;
     case EventType::Activated: OnActivate(); break;
     case EventType::Timer: OnTimer(event.timerId); break;
     case EventType::MouseMove: OnMouseMove(event.x, event.y); break;

@@ -70,6 +70,9 @@ public:
     // The rectangle of the visible widget called `name`, for scripted clicks. An application
     // without a GUI has none.
     virtual std::optional<TScreenRect> VisibleWidgetRect(const std::string& name);
+    // Asked when the window is to close (the user closing it, or a termination signal); false
+    // keeps it open. An application with nothing to lose closes.
+    virtual bool QueryClose();
 
     // Handles one message as the window procedure did; every message ends in WindowProc.
     int HandleMessage(const platform::Event& event);
@@ -80,6 +83,10 @@ public:
     // keyboard and mouse are ignored and frames follow each other without waiting.
     void PlayScript(std::unique_ptr<CScriptPlayer> player);
     bool Scripted() const { return script_ != nullptr; }
+    // The command line's arguments after the program's name, those the framework took for
+    // itself (`--script FILE`) left out; the application reads them itself.
+    void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+    const std::vector<std::string>& Arguments() const { return arguments_; }
     // Places the pointer on a back-buffer pixel as a mouse move there does.
     void MovePointerTo(int pixelX, int pixelY);
     // Engine subsystems the frame drives, called in the order added; not owned.
@@ -130,6 +137,7 @@ private:
     static ICore* instance_;
     std::vector<IFrameClient*> clients_;
     std::unique_ptr<CScriptPlayer> script_;
+    std::vector<std::string> arguments_;
     int timerToken_ = 0;
     bool destroyed_ = false;
     float lastElapsed_ = 0.0f;

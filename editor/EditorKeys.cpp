@@ -24,4 +24,6 @@ bool CtrlKeyPressed(int keyCode) { return CtrlHeld() && KeyPressed(keyCode); }
 
 bool EditBoxHasFocus() { return dynamic_cast<const GUI_EditBox*>(g_FocusOwner) != nullptr; }
 
+bool SingleKeyShortcut(int keyCode) { return KeyPressed(keyCode) && !EditBoxHasFocus(); }
+
 bool Activated(const char* widget) { return g_GuiRoot.IsEvent(widget, kClicked) || g_GuiRoot.IsEvent(widget, kEnter); }

@@ -10,5 +10,7 @@ bool KeyPressed(int keyCode);
 // Ctrl and the key, pressed in this frame.
 bool CtrlKeyPressed(int keyCode);
 bool EditBoxHasFocus();
+// `keyCode` went down in this frame and no edit box takes it as text.
+bool SingleKeyShortcut(int keyCode);
 // The frame's event is a click (kind 2) or Enter (kind 5) on the widget.
 bool Activated(const char* widget);

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), target_(ResolvePath(path))
+AtomicFileWriter::AtomicFileWriter(const std::string& path, TargetLookup lookup)
+    : path_(path), target_(lookup == TargetLookup::Exact ? path : ResolvePath(path))
 {
     std::string pattern = target_ + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -87,9 +88,9 @@ bool AtomicFileWriter::Commit(std::optional<unsigned> mode)
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents)
+bool WriteFileAtomically(const std::string& path, const std::string& contents, TargetLookup lookup)
 {
-    AtomicFileWriter writer(path);
+    AtomicFileWriter writer(path, lookup);
     return writer.Write(contents.data(), contents.size()) && writer.Commit();
 }
 

@@ -12,10 +12,15 @@
 
 namespace platform {
 
+// How the target's name is found: as ResolvePath finds it (an existing file whose name differs
+// only in letter case is the one written, as the data set's file system would have it), or
+// exactly as given (what a user chose in a dialog).
+enum class TargetLookup { AnyCase, Exact };
+
 class AtomicFileWriter {
 public:
-    // The target is found as ResolvePath finds it; the temporary file is created at once.
-    explicit AtomicFileWriter(const std::string& path);
+    // The temporary file is created at once.
+    explicit AtomicFileWriter(const std::string& path, TargetLookup lookup = TargetLookup::AnyCase);
     // A writer that was not committed removes its temporary file.
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -42,7 +47,8 @@ private:
 
 // A whole file in one go through AtomicFileWriter, keeping the permissions of the file it
 // replaces. False on any failure.
-bool WriteFileAtomically(const std::string& path, const std::string& contents);
+bool WriteFileAtomically(const std::string& path, const std::string& contents,
+                         TargetLookup lookup = TargetLookup::AnyCase);
 
 // The pieces one after another, with permissions `mode` less the umask. False with a reason in
 // `error`; any earlier file at `path` is then untouched.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include "platform/KeyCodes.h"
 #include "platform/SdlInput.h"
 
@@ -193,12 +195,49 @@ void StopTimer(int token)
     }
 }
 
+namespace {
+
+volatile std::sig_atomic_t g_terminationSignal = 0;
+struct sigaction g_sdlHandlers[2];
+
+int SignalSlot(int signal) { return signal == SIGINT ? 0 : 1; }
+
+// Notes the signal, then lets SDL's own handler turn it into SDL_QUIT.
+void NoteTermination(int signal)
+{
+    g_terminationSignal = signal;
+    const struct sigaction& sdl = g_sdlHandlers[SignalSlot(signal)];
+    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN) {
+        sdl.sa_handler(signal);
+    }
+}
+
+void WrapSdlHandler(int signal)
+{
+    struct sigaction current = {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN || current.sa_handler == SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0) {
+        return;  // ignored by the parent, or not SDL's: left as it is
+    }
+    g_sdlHandlers[SignalSlot(signal)] = current;
+    struct sigaction noting = current;
+    noting.sa_handler = NoteTermination;
+    sigaction(signal, &noting, nullptr);
+}
+
+}  // namespace
+
 void InstallTerminationHandlers()
 {
     // SDL's event loop turns SIGINT and SIGTERM into SDL_QUIT, which arrives here as a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_InitSubSystem(SDL_INIT_EVENTS);
     Custom();
+    WrapSdlHandler(SIGINT);
+    WrapSdlHandler(SIGTERM);
 }
+
+bool TerminationRequested() { return g_terminationSignal != 0; }
 
 }  // namespace platform

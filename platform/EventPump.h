@@ -49,6 +49,11 @@ int StartTimer(uint32_t windowId, int timerId, uint32_t periodMs);
 void StopTimer(int token);
 
 // SIGINT and SIGTERM post the quit message (exit code 0) so that every program closes in order.
+// Closing the last window no longer posts it as well: a program that asks before it closes
+// would otherwise be asked twice, and only a signal arrives as that close request.
 void InstallTerminationHandlers();
+// True once SIGINT or SIGTERM has arrived: the close request that follows comes from a signal,
+// with nobody at the screen to answer a question.
+bool TerminationRequested();
 
 }  // namespace platform

@@ -340,6 +340,24 @@ HRESULT TSceneFile::LoadFromMemory(TScene& scene, const char* data, size_t size,
     return ParseAndLoad(scene, data, size, registry, notes);
 }
 
+bool TSceneFile::Accepts(const char* data, size_t size, std::string* reason)
+{
+    tinyxml2::XMLDocument document;
+    if (document.Parse(data ? data : "", data ? size : 0) != tinyxml2::XML_SUCCESS) {
+        if (reason) {
+            *reason = "line " + std::to_string(document.ErrorLineNum()) + ": not a readable XML document";
+        }
+        return false;
+    }
+    if (!document.FirstChildElement("Scene")) {
+        if (reason) {
+            *reason = "no \"Scene\" element";
+        }
+        return false;
+    }
+    return true;
+}
+
 std::string TSceneFile::Write(TScene& scene)
 {
     int32_t count = 0;
@@ -378,7 +396,7 @@ HRESULT TSceneFile::Save(TScene& scene, const char* path)
         g_Log.Write("Scene: cannot save without a file name");
         return E_FAIL;
     }
-    if (!platform::WriteFileAtomically(path, Write(scene))) {
+    if (!platform::WriteFileAtomically(path, Write(scene), platform::TargetLookup::Exact)) {
         g_Log.Write("Scene: cannot write %s", path);
         return E_FAIL;
     }

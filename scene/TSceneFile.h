@@ -23,11 +23,15 @@ public:
                         TSceneLoadReport* report = nullptr);
     static HRESULT LoadFromMemory(TScene& scene, const char* data, size_t size, const TTypeRegistry& registry,
                                   TSceneLoadReport* report = nullptr);
+    // Whether Load would take `data` (an XML document with a "Scene" element), without touching
+    // any scene: an editor checks a file before it lets the open scene go. The reason when not.
+    static bool Accepts(const char* data, size_t size, std::string* reason = nullptr);
 
     // The whole document for the scene as it is.
     static std::string Write(TScene& scene);
     // Writes through a temporary file and a rename, so that a failure leaves an existing file
-    // whole. E_FAIL (and a log line) when the file cannot be written.
+    // whole; the file written is the one named, never one whose name differs only in letter case.
+    // E_FAIL (and a log line) when the file cannot be written.
     static HRESULT Save(TScene& scene, const char* path);
 
     // Records in the scene the file's folder relative to the working directory (with its final

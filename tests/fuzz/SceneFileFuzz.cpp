@@ -1,5 +1,6 @@
 // The scene reader on arbitrary bytes. Beyond not crashing, whatever it accepts must write out
-// and read back to the very same text, and a scene it built must run.
+// and read back to the very same text, and a scene it built must run; the editor's check before
+// a load must agree with the load.
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
 
     g_Scene.Reset();
-    if (Load(reinterpret_cast<const char*>(data), size) == D3D_OK) {
+    const bool accepted = TSceneFile::Accepts(reinterpret_cast<const char*>(data), size);
+    const HRESULT loaded = Load(reinterpret_cast<const char*>(data), size);
+    if (accepted != (loaded == D3D_OK)) {
+        std::abort();
+    }
+    if (loaded == D3D_OK) {
         const std::string first = TSceneFile::Write(g_Scene);
         g_Scene.Reset();
         if (Load(first.data(), first.size()) != D3D_OK) {

@@ -2,8 +2,9 @@
 // is there and read whole, holds one collector named as the type's panel and no misspelt
 // keyword, and no widget name is given by two files (the GUI would only ever find the first).
 // Every widget the node code reaches by name lies in the type's own panel and is of a class
-// that does what the code asks of it. Every panel fits the node editor's panel area and every
-// widget the client area of its parent.
+// that does what the code asks of it. Every panel fits the node editor's panel area, which lies
+// in the node editor's client area below its own widgets, and every widget the client area of
+// its parent; the property rows the scene's set-up makes fit their rollouts.
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,10 @@ namespace fs = std::filesystem;
 using widgettest::ClassOf;
 
 const fs::path kRunFolder = fs::path(MORVEL_BINARY_DIR) / "run";
+const fs::path kEditorWindows = kRunFolder / "Data" / "Editor" / "Scene_GUI.txt";
 constexpr const char* kNodeEditor = "IDD_NODEED";
-// The node editor's panel area, in virtual pixels.
-constexpr float kPanelWidth = 250.0f, kPanelHeight = 610.0f;
+// The node editor's panel area, in virtual pixels of its client area.
+constexpr float kPanelX = 0.0f, kPanelY = 160.0f, kPanelWidth = 300.0f, kPanelHeight = 570.0f;
 // Half a virtual pixel: what a layout may be off by in normalised units.
 constexpr float kSlack = 0.5f / kGuiVirtualHeight;
 
@@ -292,13 +294,21 @@ protected:
         g_GuiRoot.skin.elements = savedSkin_;
     }
 
+    // The scene editor's windows, the node editor among them; null without it.
+    static Base_Widget* LoadEditorWindows()
+    {
+        g_GuiRoot.DeleteChildren();
+        g_GuiRoot.LoadWindows(kEditorWindows.string());
+        Base_Widget* editor = g_GuiRoot.FindByName(kNodeEditor);
+        EXPECT_NE(editor, nullptr) << "no " << kNodeEditor << " in " << kEditorWindows;
+        return editor;
+    }
+
     // The node editor as the scene's set-up fills it: its window, then every type's panel file
     // (each file once) as children of it.
     Base_Widget* LoadAllPanels()
     {
-        g_GuiRoot.DeleteChildren();
-        Base_Widget* editor =
-            g_GuiRoot.CreateWindow(kNodeEditor, TGuiRect{764.0f, 0.0f, 260.0f, kGuiVirtualHeight}.Normalised());
+        Base_Widget* editor = LoadEditorWindows();
         std::set<std::string> loaded;
         for (const PanelType& type : types_) {
             if (loaded.insert(type.panelFile).second) {
@@ -364,6 +374,7 @@ TEST_F(NodePanels, EveryTypesFileIsReadWholeWithOneCollectorNamedAsItsPanelAndNa
 TEST_F(NodePanels, EveryWidgetTheNodeCodeUsesLiesInItsOwnPanelAndCanDoWhatItIsAsked)
 {
     Base_Widget* editor = LoadAllPanels();
+    ASSERT_NE(editor, nullptr);
     size_t asked = 0;
     std::set<std::string> problems;
     for (const PanelType& type : types_) {
@@ -447,9 +458,11 @@ TEST_F(NodePanels, PanelsFitTheNodeEditorsPanelAreaAndWidgetsTheirParents)
             problems.insert(type.panelFile + ": no collector " + entry.name);
             continue;
         }
-        if (collector->GetWidth() > kPanelWidth / kGuiVirtualWidth + kSlack ||
-            collector->GetHeight() > kPanelHeight / kGuiVirtualHeight + kSlack) {
-            problems.insert(type.panelFile + ": " + entry.name + " is larger than the panel area");
+        const TGuiRect area = TGuiRect{kPanelX, kPanelY, kPanelWidth, kPanelHeight}.Normalised();
+        if (collector->GetX() < area.x - kSlack || collector->GetY() < area.y - kSlack ||
+            collector->GetX() + collector->GetWidth() > area.x + area.width + kSlack ||
+            collector->GetY() + collector->GetHeight() > area.y + area.height + kSlack) {
+            problems.insert(type.panelFile + ": " + entry.name + " leaves the panel area");
         }
         // Placed as the collector places its rollouts when it draws.
         collector->Layout();
@@ -460,14 +473,80 @@ TEST_F(NodePanels, PanelsFitTheNodeEditorsPanelAreaAndWidgetsTheirParents)
     EXPECT_TRUE(problems.empty()) << Joined(problems, "\n");
 }
 
+TEST_F(NodePanels, ThePanelAreaLiesInTheNodeEditorsClientAreaBelowItsOwnWidgets)
+{
+    ASSERT_TRUE(g_GuiRoot.skin.Load((kRunFolder / "Data" / "GUI" / "Skin.txt").string()));
+    Base_Widget* editor = LoadEditorWindows();
+    ASSERT_NE(editor, nullptr);
+    const TGuiRect area = TGuiRect{kPanelX, kPanelY, kPanelWidth, kPanelHeight}.Normalised();
+    EXPECT_GE(area.x, -kSlack);
+    EXPECT_LE(area.x + area.width, editor->GetWidth() - editor->insetLeft - editor->insetRight + kSlack);
+    EXPECT_LE(area.y + area.height, editor->GetHeight() - editor->insetTop - editor->insetBottom + kSlack);
+    ASSERT_GT(editor->ChildCount(), 0);
+    for (int i = 0; i < editor->ChildCount(); ++i) {
+        const Base_Widget& own = *editor->ChildAt(i);
+        EXPECT_LE(own.GetY() + own.GetHeight(), area.y + kSlack) << own.GetName() << " reaches into the panel area";
+    }
+}
+
+// The property rows the scene's set-up builds for the types with a value container (a label,
+// then the editing widget further right) fit their rollouts once the panel lays them out.
+TEST_F(NodePanels, PropertyRowsFitTheirRolloutsInThePanels)
+{
+    ASSERT_TRUE(g_GuiRoot.skin.Load((kRunFolder / "Data" / "GUI" / "Skin.txt").string()));
+    ASSERT_NE(LoadEditorWindows(), nullptr);
+    const fs::path previous = fs::current_path();
+    fs::current_path(kRunFolder);
+    CGuiEditorWidgets toolkit;
+    InstalledWidgets installed(toolkit);
+    TTypeRegistry registry;
+    RegisterAllTypes(registry);
+    PlugNodeFactories(registry);
+    g_BufferManager.Init(nullptr);
+    g_Scene.Setup(registry);
+
+    std::set<std::string> problems;
+    size_t rows = 0;
+    for (const PanelType& type : types_) {
+        auto* collector =
+            type.hasContainer ? dynamic_cast<GUI_RolloutCollector*>(g_GuiRoot.FindByName(type.dialogId)) : nullptr;
+        if (!collector) {
+            continue;
+        }
+        collector->Layout();
+        for (int r = 0; r < collector->ChildCount(); ++r) {
+            const Base_Widget& rollout = *collector->ChildAt(r);
+            if (rollout.GetName().rfind("rollout_", 0) != 0) {
+                continue;
+            }
+            const float clientWidth = rollout.GetWidth() - rollout.insetLeft - rollout.insetRight;
+            for (int w = 0; w < rollout.ChildCount(); ++w) {
+                const Base_Widget& row = *rollout.ChildAt(w);
+                ++rows;
+                if (row.GetX() < -kSlack || row.GetX() + row.GetWidth() > clientWidth + kSlack) {
+                    std::ostringstream text;
+                    text << type.Label() << ": " << row.GetName() << " reaches "
+                         << (row.GetX() + row.GetWidth()) * kGuiVirtualWidth << " in a rollout "
+                         << clientWidth * kGuiVirtualWidth << " wide";
+                    problems.insert(text.str());
+                }
+            }
+        }
+    }
+    g_Scene.Reset();
+    g_BufferManager.ReleaseAll();
+    fs::current_path(previous);
+    EXPECT_GT(rows, 50u) << "the set-up made the property rows";
+    EXPECT_TRUE(problems.empty()) << Joined(problems, "\n");
+}
+
 // The scene's set-up on the real toolkit: every panel file lands in the node editor, each type's
 // property rollouts in its own panel; values filled into the rows come back edited into the node.
 TEST_F(NodePanels, SetUpOnTheToolkitPutsEachTypesRolloutsInItsPanelAndEditsReachTheNode)
 {
+    ASSERT_NE(LoadEditorWindows(), nullptr);
     const fs::path previous = fs::current_path();
     fs::current_path(kRunFolder);
-    g_GuiRoot.DeleteChildren();
-    g_GuiRoot.CreateWindow(kNodeEditor, TGuiRect{764.0f, 0.0f, 260.0f, kGuiVirtualHeight}.Normalised());
     CGuiEditorWidgets toolkit;
     InstalledWidgets installed(toolkit);
     TTypeRegistry registry;

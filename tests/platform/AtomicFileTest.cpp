@@ -41,6 +41,17 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile)
         << nowhere.Error();
 }
 
+TEST(AtomicFile, AnExactTargetIsNeverAnotherFileDifferingInCase)
+{
+    TempWorkingDirectory folder;
+    folder.Write("Scene.xml", "kept");
+    EXPECT_TRUE(platform::WriteFileAtomically("scene.xml", "new", platform::TargetLookup::Exact));
+    EXPECT_EQ(folder.Read("Scene.xml"), "kept");
+    EXPECT_EQ(folder.Read("scene.xml"), "new");
+    EXPECT_TRUE(platform::WriteFileAtomically("SCENE.XML", "found"));
+    EXPECT_FALSE(folder.Exists("SCENE.XML")) << "any case: one of the existing files is written";
+}
+
 TEST(AtomicFile, PermissionsAreKeptOrGiven)
 {
     TempWorkingDirectory folder;

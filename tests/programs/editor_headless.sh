@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts an editor program headless, stops it with a signal once it is running, and checks
-# that it closed in order: the log finished, the settings files written.
+# that it closed in order: the log finished, the settings files written, and with nothing edited
+# no recovery file.
 set -euo pipefail
 program=$1
 signal=$2
@@ -32,4 +33,5 @@ expected_head=$(printf 'Log started\n\n\xD1reate D3D complete\nEnumerate Device 
 [ "$(wc -l < video.ini)" -eq 7 ] || fail "video.ini does not have seven lines"
 grep -q '^Heigth=' video.ini || fail "video.ini lacks the Heigth line"
 [ -f game.ini ] && [ ! -s game.ini ] || fail "game.ini is not an empty file"
+[ ! -e recovery.txt ] && [ -z "$(find . -name '*.recovery.xml')" ] || fail "a recovery file without unsaved changes"
 echo "closed in order after SIG$signal"
