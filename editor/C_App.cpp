@@ -10,7 +10,6 @@
 #include "app/EditorRenderStates.h"
 #include "editor/CubeMapCapture.h"
 #include "editor/EditorKeys.h"
-#include "editor/NewNodeName.h"
 #include "editor/SceneEditEvents.h"
 #include "gui/GUI_Root.h"
 #include "gui/GuiWidgetLocator.h"
@@ -51,10 +50,10 @@ C_App::C_App()
     : mediaClient_(*this),
       guiClient_(g_GuiRoot, [this] { return GuiInUse(); }),
       sceneClient_(g_Scene),
+      sceneEditorClient_(sceneEditor_),
       camera_(g_Scene.view),
       document_(g_Scene),
-      options_(g_GuiRoot, g_VideoDevice),
-      selection_(g_Scene, g_GuiRoot)
+      options_(g_GuiRoot, g_VideoDevice)
 {
     InitNodeTypes();
     // The order the frame needs them in: resources, sound, the GUI (it has the pointer first),
@@ -63,6 +62,9 @@ C_App::C_App()
     AddFrameClient(&soundClient_);
     AddFrameClient(&guiClient_);
     AddFrameClient(&sceneClient_);
+    // After the scene's set-up, which builds the panels the scene editor fills.
+    AddFrameClient(&sceneEditorClient_);
+    sceneEditor_.SetEditedCallback([this] { MarkEdited(); });
     // The dialog comes up over the picture the editor shows now.
     document_.SetBeforeDialog([] { g_VideoDevice.PresentIfOdd(); });
 }
@@ -95,9 +97,9 @@ void C_App::LoadContent()
     g_GuiRoot.LoadWindows(kGuiFile);
     // The scene's set-up, which comes next, builds the node panels and the create buttons with it.
     g_EditorWidgets = &widgets_;
-    // ---- The scene editor is installed here: g_Scene.SetEditor(the scene editor). From then on
-    // the scene hands it the pointer and the keys while a scene is edited (OnEditMouse,
-    // OnEditKeys), and it draws its boxes, grid and transform cursor over the layers.
+    // The scene editor installs itself in the scene after the scene's set-up (its frame client):
+    // from then on the scene hands it the pointer and the keys while a scene is edited, and it
+    // draws its boxes, grid and transform cursor over the layers.
     guiMode_ = true;
     SetPointerFrozen(false);
     camera_.Reset();
@@ -136,9 +138,8 @@ void C_App::ProcessKeys()
         if (g_Input.Key(DIK_LMENU, CInput::kPressed)) {
             ToggleGuiMode();
         }
-        // ---- The scene editor's keys come before this, in the scene's OnKeys (OnEditKeys): the
-        // transform modes, F11, Ctrl+A, Delete. F1, Ctrl+L and Ctrl+J are the application's
-        // (ProcessShortcuts), so the scene editor leaves them.
+        // The scene editor's keys came before this, in the scene's OnKeys: the transform modes,
+        // F11, Ctrl+A, Delete. F1, Ctrl+L and Ctrl+J are the application's.
         ProcessShortcuts();
     }
     if (!guiMode_) {
@@ -148,9 +149,6 @@ void C_App::ProcessKeys()
 
 void C_App::ProcessShortcuts()
 {
-    if (g_Scene.selectedNode && SingleKeyShortcut(DIK_DELETE)) {
-        MarkEdited();  // the scene editor deletes the node
-    }
     if (CtrlKeyPressed(DIK_S)) {
         document_.Save();
     } else if (CtrlKeyPressed(DIK_L)) {
@@ -217,19 +215,15 @@ void C_App::ProcessPointer()
 
 void C_App::ProcessCommands()
 {
-    // ---- The scene editor's share of the command pass goes here ----------------------------------
-    // The scene's ProcessEditorCommands: the selected node's or modifier's panel events, copy and
-    // delete, the transform commands and dialogs, the node editor's name, modifier and list
-    // widgets, the node list, the active and show boxes. It does nothing while the scene plays,
-    // and it must also run while a GUI dialog is open (the colour dialog reports every change
-    // then). Once it is wired, CStandInSelection goes: CreateNode selects through the scene
-    // editor's Select, and the name box is the scene editor's.
+    // The scene editor's share first: the selected object's panel events, copy and delete, the
+    // transform commands and dialogs, the node editor's widgets and the node list. It runs while
+    // a GUI dialog is open too (the colour dialog reports every change then) and waits itself.
+    sceneEditor_.ProcessCommands();
     if (IsSceneEditEvent(g_GuiRoot, g_Scene)) {
         MarkEdited();
     }
     if (!g_Scene.IsPlaying() && g_GuiRoot.dialogState == 0) {
         HandleCreateButtons();
-        selection_.HandleNameBox();
         HandleControlPanel();
     }
     if (!g_VideoDevice.HasDevice()) {
@@ -283,9 +277,10 @@ void C_App::CreateNode(int typeIndex)
     }
     node->transformDirty = 2;
     node->position = camera_.Position() + camera_.Direction() * kCreateDistance;
-    node->SetName(NewNodeName(g_Scene, desc->GetTypeName()).c_str());
+    sceneEditor_.ResetPickCycle();
+    node->SetName(sceneEditor_.NewNodeName(desc->GetTypeName()).c_str());
     g_Scene.AddNode(node);
-    selection_.Select(node);
+    sceneEditor_.Select(node, nullptr);
     MarkEdited();
 }
 
@@ -318,6 +313,8 @@ bool C_App::QueryClose()
 
 void C_App::RefreshLabels()
 {
+    // The selected object's panel and the open transform dialog follow what changed this frame.
+    sceneEditor_.SyncPanels();
     options_.RefreshLabels();
     UpdateWindowTitle();
 }
@@ -365,8 +362,8 @@ void C_App::DrawScene()
     g_VideoDevice.SetRenderState(D3DRS_LIGHTING, 0);
     g_VideoDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     g_VideoDevice.SetRenderState(D3DRS_ZENABLE, 1);
-    // ---- The scene editor draws here, inside Render(true): the selected node's box and the grid
-    // before the layers, its extras after them (ISceneEditor::DrawEditorExtras).
+    // The scene editor draws inside Render(true): the selected node's box and the grid before the
+    // layers, its extras after them.
     g_Scene.Render(true);
     g_VideoDevice.SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     g_VideoDevice.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);

@@ -13,7 +13,8 @@
 #include "editor/CEditorCamera.h"
 #include "editor/COptionsDialog.h"
 #include "editor/CSceneDocument.h"
-#include "editor/CStandInSelection.h"
+#include "editor/CSceneEditor.h"
+#include "editor/CSceneEditorFrameClient.h"
 #include "gui/CGuiEditorWidgets.h"
 #include "gui/CGuiFrameClient.h"
 #include "gui/CGuiMousePointer.h"
@@ -67,6 +68,7 @@ public:
     CEditorCamera& Camera() { return camera_; }
     CSceneDocument& Document() { return document_; }
     COptionsDialog& Options() { return options_; }
+    CSceneEditor& SceneEditor() { return sceneEditor_; }
 
 private:
     // ---- keys ---------------------------------------------------------------------------------
@@ -92,11 +94,12 @@ private:
     CSoundFrameClient soundClient_;
     CGuiFrameClient guiClient_;
     TSceneFrameClient sceneClient_;
+    CSceneEditor sceneEditor_;
+    CSceneEditorFrameClient sceneEditorClient_;
     CGuiEditorWidgets widgets_;
     CEditorCamera camera_;
     CSceneDocument document_;
     COptionsDialog options_;
-    CStandInSelection selection_;
     CGuiMousePointer mousePointer_;
     TBatchExport batch_;
     Matrix projection_ = Matrix::Identity();

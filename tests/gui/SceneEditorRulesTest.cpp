@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/BatchExport.h"
-#include "editor/NewNodeName.h"
+#include "editor/EditorNodes.h"
 #include "scene/TScene.h"
 
 namespace {
@@ -21,7 +21,7 @@ TNode* Named(const char* name)
     return node;
 }
 
-TEST(NewNodeName, TakesTheTypeAndTheFirstNumberFromTheObjectCountFreeInAnyCaseInEitherList)
+TEST(FreeNodeName, TakesTheTypeAndTheFirstNumberFromTheObjectCountFreeInAnyCaseInEitherList)
 {
     const struct {
         const char* what;
@@ -48,7 +48,7 @@ TEST(NewNodeName, TakesTheTypeAndTheFirstNumberFromTheObjectCountFreeInAnyCaseIn
         for (const char* name : c.controllers) {
             scene.Controllers().push_back(Named(name));
         }
-        EXPECT_EQ(NewNodeName(scene, c.type), c.expected) << c.what;
+        EXPECT_EQ(FreeNodeName(scene, c.type), c.expected) << c.what;
     }
 }
 
