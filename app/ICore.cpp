@@ -91,7 +91,7 @@ int ICore::Run()
     SetupDevice();
     SetupRenderStates();
     LoadContent();
-    ForEachClient([](IFrameClient& c) { c.OnSetup(); });
+    SetupClients();
     g_Input.Initialize(false);
     lastFrameTime_ = float(platform::TimeGetTime());
 
@@ -142,6 +142,11 @@ void ICore::RunFrame()
 }
 
 void ICore::PlayScript(std::unique_ptr<CScriptPlayer> player) { script_ = std::move(player); }
+
+void ICore::SetupClients()
+{
+    ForEachClient([](IFrameClient& c) { c.OnSetup(); });
+}
 
 float ICore::TakeElapsedMilliseconds()
 {

@@ -105,6 +105,9 @@ public:
     float LastElapsedMilliseconds() const { return lastElapsed_; }
 
 protected:
+    // The frame clients' start-up, as Run does it before its loop.
+    void SetupClients();
+
     bool loopRunning_ = false;
     bool activated_ = false;
     float framesPerSecond_ = 0.0f;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/CSceneUndo.h"
 #include "nodes/NodeFactories.h"
 #include "nodes/logic/TNode_DualTriger.h"
 #include "nodes/logic/TNode_Triger.h"
@@ -184,6 +185,42 @@ void BM_SceneSave(benchmark::State& state)
     g_Scene.Clear();
 }
 BENCHMARK(BM_SceneSave)->Unit(benchmark::kMillisecond);
+
+// The editor's undo on the same scene: an edit's snapshot (the scene's text, compared with the
+// one before), and one undo (the scene made again from the snapshot before it).
+void BM_UndoRecordEdit(benchmark::State& state)
+{
+    LoadScene();
+    CSceneUndo undo(g_Scene, Registry());
+    undo.Reset();
+    TNode* moved = g_Scene.Objects().front();
+    for (auto _ : state) {
+        moved->position.x += 1.0f;
+        undo.NoteEdit();
+        undo.Settle(false);
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+    g_Scene.Clear();
+}
+BENCHMARK(BM_UndoRecordEdit)->Unit(benchmark::kMillisecond);
+
+void BM_UndoStep(benchmark::State& state)
+{
+    LoadScene();
+    CSceneUndo undo(g_Scene, Registry());
+    undo.Reset();
+    g_Scene.Objects().front()->position.x += 1.0f;
+    undo.NoteEdit();
+    undo.Settle(false);
+    bool back = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(back ? undo.Undo() : undo.Redo());
+        back = !back;
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+    g_Scene.Clear();
+}
+BENCHMARK(BM_UndoStep)->Unit(benchmark::kMillisecond);
 
 // One frame while playing: every node, then its modifiers.
 void BM_SceneUpdate(benchmark::State& state)

@@ -64,6 +64,7 @@ C_App::C_App()
     AddFrameClient(&sceneClient_);
     // After the scene's set-up, which builds the panels the scene editor fills.
     AddFrameClient(&sceneEditorClient_);
+    sceneEditorClient_.SetAfterSetup([this] { undo_.Reset(); });
     sceneEditor_.SetEditedCallback([this] { MarkEdited(); });
     // The dialog comes up over the picture the editor shows now.
     document_.SetBeforeDialog([] { g_VideoDevice.PresentIfOdd(); });
@@ -152,7 +153,15 @@ void C_App::ProcessShortcuts()
     if (CtrlKeyPressed(DIK_S)) {
         document_.Save();
     } else if (CtrlKeyPressed(DIK_L)) {
-        document_.Open();
+        OpenScene();
+    }
+    // Undo and redo are the scene's, not an edit box's, and wait while a dialog is open.
+    if (!EditBoxHasFocus() && g_GuiRoot.dialogState == 0) {
+        if (CtrlKeyPressed(DIK_Z) && !ShiftHeld()) {
+            StepHistory(false);
+        } else if (CtrlKeyPressed(DIK_Y) || (CtrlKeyPressed(DIK_Z) && ShiftHeld())) {
+            StepHistory(true);
+        }
     }
     if (CtrlKeyPressed(DIK_P)) {
         ToggleNodeEditor();
@@ -165,6 +174,33 @@ void C_App::ProcessShortcuts()
     }
     if (SingleKeyShortcut(DIK_F1)) {
         g_Scene.Start();
+    }
+}
+
+void C_App::NewScene()
+{
+    if (document_.New()) {
+        undo_.Reset();
+    }
+}
+
+void C_App::OpenScene()
+{
+    if (document_.Open()) {
+        undo_.Reset();
+    }
+}
+
+void C_App::StepHistory(bool forward)
+{
+    // The nodes are made anew: the selection goes first and comes back by name.
+    const std::string selected = g_Scene.selectedNode ? g_Scene.selectedNode->GetName() : "";
+    sceneEditor_.Select(nullptr, nullptr);
+    if (forward ? undo_.Redo() : undo_.Undo()) {
+        document_.MarkEdited();
+    }
+    if (TNode* node = selected.empty() ? nullptr : g_Scene.FindNodeByName(selected.c_str())) {
+        sceneEditor_.Select(node, nullptr);
     }
 }
 
@@ -242,9 +278,9 @@ void C_App::HandleControlPanel()
     } else if (ButtonActivated("IDCP_Additional")) {
         g_Scene.showHelpers = !g_Scene.showHelpers;
     } else if (ButtonActivated("IDCP_New")) {
-        document_.New();
+        NewScene();
     } else if (ButtonActivated("IDCP_Load")) {
-        document_.Open();
+        OpenScene();
     } else if (ButtonActivated("IDCP_Save")) {
         document_.Save();
     } else if (ButtonActivated("IDCP_SaveAs")) {
@@ -315,6 +351,11 @@ void C_App::RefreshLabels()
 {
     // The selected object's panel and the open transform dialog follow what changed this frame.
     sceneEditor_.SyncPanels();
+    // An edit becomes an undo step once it has settled: a drag or an open dialog is one step.
+    if (!g_Scene.IsPlaying()) {
+        undo_.Settle(sceneEditor_.Cursor().IsDragging() || g_Input.MouseButton(0, CInput::kHeld) ||
+                     g_GuiRoot.dialogState != 0);
+    }
     options_.RefreshLabels();
     UpdateWindowTitle();
 }

@@ -15,13 +15,16 @@
 #include "editor/CSceneDocument.h"
 #include "editor/CSceneEditor.h"
 #include "editor/CSceneEditorFrameClient.h"
+#include "editor/CSceneUndo.h"
 #include "gui/CGuiEditorWidgets.h"
 #include "gui/CGuiFrameClient.h"
 #include "gui/CGuiMousePointer.h"
 #include "math/Matrix.h"
 #include "media/CMediaFrameClient.h"
 #include "media/sound/SoundFrameClient.h"
+#include "scene/TScene.h"
 #include "scene/TSceneFrameClient.h"
+#include "scene/TTypeRegistry.h"
 
 class C_App : public ICore {
 public:
@@ -55,7 +58,11 @@ public:
     bool QueryClose() override;
 
     // The scene was changed: the scene editor calls this for every change it makes.
-    void MarkEdited() { document_.MarkEdited(); }
+    void MarkEdited()
+    {
+        document_.MarkEdited();
+        undo_.NoteEdit();
+    }
     // The GUI is drawn and takes the pointer's buttons and the keys: editing, not flying freely.
     bool GuiInUse() const;
     // The pointer belongs to the GUI rather than to the 3D view.
@@ -69,6 +76,7 @@ public:
     CSceneDocument& Document() { return document_; }
     COptionsDialog& Options() { return options_; }
     CSceneEditor& SceneEditor() { return sceneEditor_; }
+    CSceneUndo& Undo() { return undo_; }
 
 private:
     // ---- keys ---------------------------------------------------------------------------------
@@ -82,6 +90,10 @@ private:
     void HandleCreateButtons();
     void CreateNode(int typeIndex);
     void ToggleNodeEditor();
+    void NewScene();
+    void OpenScene();
+    // Ctrl+Z goes back one edit, Ctrl+Y or Ctrl+Shift+Z forward again.
+    void StepHistory(bool forward);
     void Quit();
     void ExportSaver(const std::string& iniPath);
     void UpdateWindowTitle();
@@ -96,6 +108,7 @@ private:
     TSceneFrameClient sceneClient_;
     CSceneEditor sceneEditor_;
     CSceneEditorFrameClient sceneEditorClient_;
+    CSceneUndo undo_{g_Scene, g_TypeRegistry};
     CGuiEditorWidgets widgets_;
     CEditorCamera camera_;
     CSceneDocument document_;

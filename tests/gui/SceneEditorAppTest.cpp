@@ -24,6 +24,7 @@
 #include "platform/UiServices.h"
 #include "scene/TNode.h"
 #include "scene/TScene.h"
+#include "scene/TSceneFile.h"
 #include "scene/TTypeRegistry.h"
 
 namespace {
@@ -47,7 +48,7 @@ public:
         SetupDevice();
         SetupRenderStates();
         LoadContent();
-        g_Scene.Setup();
+        SetupClients();
         g_Input.Initialize(false);
         lastFrameTime_ = float(platform::TimeGetTime());
         loopRunning_ = true;
@@ -214,6 +215,51 @@ TEST_F(SceneEditorApp, TheNameBoxRenamesTheSelectedNodeOnEnter)
     EXPECT_STREQ(trigger->GetName(), "Triger_0") << "only Enter confirms";
     Report("IDNE_NAME", kEnter);
     EXPECT_STREQ(trigger->GetName(), "Gate");
+}
+
+// Every kind of edit is one undo step; stepping back and forth gives back exactly the scene
+// file each step had, and a new edit after undoing drops what could have been redone.
+TEST_F(SceneEditorApp, UndoAndRedoStepThroughTheEditsLeavingTheSceneFileAsEachStepHadIt)
+{
+    app.Start();
+    Frame();
+    std::vector<std::string> states{TSceneFile::Write(g_Scene)};
+    const auto edit = [&](const std::string& widget, int kind) {
+        Report(widget, kind);
+        Frame();
+        states.push_back(TSceneFile::Write(g_Scene));
+    };
+    edit(CreateButtonOf("Model"), kClicked);
+    g_GuiRoot.SetTextOf("IDNE_NAME", "Lantern");
+    edit("IDNE_NAME", kEnter);
+    edit("IDCP_CopyNode", kClicked);
+    edit(CreateButtonOf("StaticCamera"), kClicked);
+    edit("IDCP_DelNode", kClicked);
+    for (size_t i = 1; i < states.size(); ++i) {
+        EXPECT_NE(states[i], states[i - 1]) << "edit " << i << " changed nothing";
+    }
+
+    for (size_t i = states.size() - 1; i-- > 0;) {
+        Press({DIK_LCONTROL, DIK_Z});
+        EXPECT_EQ(TSceneFile::Write(g_Scene), states[i]) << "undo to step " << i;
+    }
+    Press({DIK_RCONTROL, DIK_Z});
+    EXPECT_EQ(TSceneFile::Write(g_Scene), states[0]) << "nothing before the first step";
+    Press({DIK_RCONTROL, DIK_Y});
+    EXPECT_EQ(TSceneFile::Write(g_Scene), states[1]);
+    Press({DIK_LCONTROL, DIK_RSHIFT, DIK_Z});
+    EXPECT_EQ(TSceneFile::Write(g_Scene), states[2]);
+    // The nodes are made anew by a step; the selected one is found again by its name.
+    app.SceneEditor().Select(g_Scene.FindNodeByName("Lantern"), nullptr);
+    Press({DIK_LCONTROL, DIK_Y});
+    EXPECT_EQ(TSceneFile::Write(g_Scene), states[3]);
+    ASSERT_NE(g_Scene.selectedNode, nullptr);
+    EXPECT_STREQ(g_Scene.selectedNode->GetName(), "Lantern");
+    EXPECT_TRUE(app.Document().Edited());
+
+    edit("IDCP_CopyNode", kClicked);
+    Press({DIK_LCONTROL, DIK_Y});
+    EXPECT_EQ(TSceneFile::Write(g_Scene), states.back()) << "a new edit dropped the redo steps";
 }
 
 TEST_F(SceneEditorApp, EitherShiftWithTheStarShowsTheFrameRateAndAltSwitchesToFlyingWithTheKeys)
