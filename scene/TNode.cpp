@@ -1,5 +1,7 @@
 #include "scene/TNode.h"
 
+#include "scene/TNode_Desc.h"
+
 #include <algorithm>
 
 #include "math/Scalar.h"
@@ -54,13 +56,40 @@ bool TNode::IsActive() const { return active; }
 void TNode::SetEnabled(bool isEnabled) { enabled = isEnabled; }
 bool TNode::IsEnabled() const { return enabled; }
 void TNode::SetEditCursor(TEditCursor* cursor) { editCursor = cursor; }
-void TNode::FollowEditCursor() {}
+// A type with a placement in the world is moved by the cursor as its descriptor allows: its
+// position, and its rotation and scale when it has them. Types with placements of their own
+// kind (cameras, decals, sounds) override both.
+void TNode::FollowEditCursor()
+{
+    const TNode_Desc* desc = GetDesc();
+    if (!editCursor || !editCursor->enabled || !desc || !desc->HasPosition()) {
+        return;
+    }
+    position = editCursor->position;
+    if (desc->HasRotation()) {
+        rotation = editCursor->rotation;
+    }
+    if (desc->HasScale()) {
+        scale = editCursor->scale;
+    }
+    transformDirty = 2;
+}
 
 void TNode::ShowEditCursor()
 {
-    if (editCursor) {
-        editCursor->enabled = false;
+    if (!editCursor) {
+        return;
     }
+    const TNode_Desc* desc = GetDesc();
+    editCursor->enabled = desc && desc->HasPosition();
+    if (!editCursor->enabled) {
+        return;
+    }
+    editCursor->position = position;
+    editCursor->rotation = desc->HasRotation() ? rotation : Matrix::Identity();
+    editCursor->scale = desc->HasScale() ? scale : Vec3{1.0f, 1.0f, 1.0f};
+    // Each handle scales its own axis, so a scaled node keeps its proportions until told.
+    editCursor->scaleMode = 2;
 }
 
 void TNode::OnPanelEvent() {}
