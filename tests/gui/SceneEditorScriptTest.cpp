@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CommandRun.h"
 #include "PngPicture.h"
@@ -92,6 +95,17 @@ std::string ChooseCreateTab(const char* typeName)
     return lines;
 }
 
+// The values of every element NAME ("<NAME val=\"...\">") in a scene file, in file order.
+std::vector<float> ElementValues(const std::string& text, const std::string& name)
+{
+    std::vector<float> values;
+    const std::string open = "<" + name + " val=\"";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        values.push_back(std::strtof(text.c_str() + at + open.size(), nullptr));
+    }
+    return values;
+}
+
 class SceneEditorScript : public testing::Test {
 protected:
     void SetUp() override
@@ -130,8 +144,11 @@ protected:
 
 TEST_F(SceneEditorScript, MakesNamesAndSavesNodesThenLoadsAndSavesTheSameBytesToTheSameFile)
 {
-    std::string script = "wait 3\nclick " + CreateButton("Model") + "\n" + ChooseCreateTab("StaticCamera") + "click " +
-                         CreateButton("StaticCamera") + "\nclick IDNE_NAME\n";
+    // Two models; the second is moved 10 up through the move dialog's offset field.
+    std::string script = "wait 3\nclick " + CreateButton("Model") + "\nclick " + CreateButton("Model") +
+                         "\nrclick IDCP_Move\nclick IDNDM_oY\nkey backspace\ntype 10\nkey enter\nclick IDNDM_Ok\n" +
+                         ChooseCreateTab("StaticCamera") + "click " + CreateButton("StaticCamera") +
+                         "\nclick IDNE_NAME\n";
     for (size_t i = 0; i < std::string("StaticCamera_1").size(); ++i) {
         script += "key backspace\n";
     }
@@ -152,9 +169,16 @@ TEST_F(SceneEditorScript, MakesNamesAndSavesNodesThenLoadsAndSavesTheSameBytesTo
     const CommandRun check = Check("saved/first.xml");
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_NE(check.output.find("SceneObjects  Model  \"Model_0\""), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("SceneObjects  Model  \"Model_1\""), std::string::npos) << check.output;
     EXPECT_NE(check.output.find("SceneObjects  StaticCamera  \"Gate camera\""), std::string::npos) << check.output;
-    EXPECT_NE(check.output.find("2 nodes (0 skipped)"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("3 nodes (0 skipped)"), std::string::npos) << check.output;
     const std::string first = ReadFile(Here() / "saved/first.xml");
+    // Both models start 7 units in front of the camera, 24 degrees down from its height.
+    const float startY = 11.668416f - 7.0f * std::sin(24.0f * 0.017453292f);
+    const std::vector<float> heights = ElementValues(first, "y");
+    ASSERT_GE(heights.size(), 2u) << first;
+    EXPECT_NEAR(heights[0], startY, 1e-3f);
+    EXPECT_NEAR(heights[1], startY + 10.0f, 1e-3f) << "moved through the move dialog";
 
     // Marked, so that a rewrite shows: the editor's own form has no comment.
     const size_t declarationEnd = first.find('\n') + 1;
