@@ -489,21 +489,39 @@ TEST_F(NodePanels, ThePanelAreaLiesInTheNodeEditorsClientAreaBelowItsOwnWidgets)
     }
 }
 
+// The scene's set-up on the real toolkit, run in the data tree: every type's panel loaded into
+// the node editor and its property rollouts built. All of it is undone when it goes.
+struct ToolkitSetUp {
+    ToolkitSetUp() : previous(fs::current_path()), installed(toolkit)
+    {
+        fs::current_path(kRunFolder);
+        RegisterAllTypes(registry);
+        PlugNodeFactories(registry);
+        g_BufferManager.Init(nullptr);
+        g_Scene.Setup(registry);
+    }
+    ~ToolkitSetUp()
+    {
+        g_Scene.Reset();
+        g_BufferManager.ReleaseAll();
+        fs::current_path(previous);
+    }
+    ToolkitSetUp(const ToolkitSetUp&) = delete;
+    ToolkitSetUp& operator=(const ToolkitSetUp&) = delete;
+
+    fs::path previous;
+    CGuiEditorWidgets toolkit;
+    InstalledWidgets installed;
+    TTypeRegistry registry;
+};
+
 // The property rows the scene's set-up builds for the types with a value container (a label,
 // then the editing widget further right) fit their rollouts once the panel lays them out.
 TEST_F(NodePanels, PropertyRowsFitTheirRolloutsInThePanels)
 {
     ASSERT_TRUE(g_GuiRoot.skin.Load((kRunFolder / "Data" / "GUI" / "Skin.txt").string()));
     ASSERT_NE(LoadEditorWindows(), nullptr);
-    const fs::path previous = fs::current_path();
-    fs::current_path(kRunFolder);
-    CGuiEditorWidgets toolkit;
-    InstalledWidgets installed(toolkit);
-    TTypeRegistry registry;
-    RegisterAllTypes(registry);
-    PlugNodeFactories(registry);
-    g_BufferManager.Init(nullptr);
-    g_Scene.Setup(registry);
+    ToolkitSetUp setUp;
 
     std::set<std::string> problems;
     size_t rows = 0;
@@ -533,9 +551,6 @@ TEST_F(NodePanels, PropertyRowsFitTheirRolloutsInThePanels)
             }
         }
     }
-    g_Scene.Reset();
-    g_BufferManager.ReleaseAll();
-    fs::current_path(previous);
     EXPECT_GT(rows, 50u) << "the set-up made the property rows";
     EXPECT_TRUE(problems.empty()) << Joined(problems, "\n");
 }
@@ -545,15 +560,9 @@ TEST_F(NodePanels, PropertyRowsFitTheirRolloutsInThePanels)
 TEST_F(NodePanels, SetUpOnTheToolkitPutsEachTypesRolloutsInItsPanelAndEditsReachTheNode)
 {
     ASSERT_NE(LoadEditorWindows(), nullptr);
-    const fs::path previous = fs::current_path();
-    fs::current_path(kRunFolder);
-    CGuiEditorWidgets toolkit;
-    InstalledWidgets installed(toolkit);
-    TTypeRegistry registry;
-    RegisterAllTypes(registry);
-    PlugNodeFactories(registry);
-    g_BufferManager.Init(nullptr);
-    g_Scene.Setup(registry);
+    ToolkitSetUp setUp;
+    CGuiEditorWidgets& toolkit = setUp.toolkit;
+    TTypeRegistry& registry = setUp.registry;
 
     for (const PanelType& type : types_) {
         if (!type.hasContainer) {
@@ -591,10 +600,6 @@ TEST_F(NodePanels, SetUpOnTheToolkitPutsEachTypesRolloutsInItsPanelAndEditsReach
     g_GuiRoot.dialogState = 0;
 
     made->Release();
-    made.reset();
-    g_Scene.Reset();
-    g_BufferManager.ReleaseAll();
-    fs::current_path(previous);
 }
 
 }  // namespace
