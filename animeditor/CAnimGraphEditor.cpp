@@ -31,3 +31,8 @@ std::optional<TScreenRect> CAnimGraphEditor::VisibleWidgetRect(const std::string
 {
     return FindVisibleWidgetRect(g_GuiRoot, name);
 }
+
+std::optional<TScreenRect> CAnimGraphEditor::VisibleItemRect(const std::string& name, const std::string& item)
+{
+    return FindVisibleItemRect(g_GuiRoot, name, item);
+}

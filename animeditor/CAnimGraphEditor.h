@@ -17,6 +17,7 @@ public:
     void SetupRenderStates() override;
     void Render() override;
     std::optional<TScreenRect> VisibleWidgetRect(const std::string& name) override;
+    std::optional<TScreenRect> VisibleItemRect(const std::string& name, const std::string& item) override;
 
 private:
     CMediaFrameClient mediaClient_;

@@ -178,6 +178,19 @@ Parsed<TScriptCommand> ReadWidget(const ScriptLine& line, TScriptCommand command
     return command;
 }
 
+Parsed<TScriptCommand> ReadChoice(const ScriptLine& line, TScriptCommand command)
+{
+    if (line.args.empty()) {
+        return Fault(line, "missing the widget's name");
+    }
+    command.text = line.args[0];
+    command.item = Rest(line, 1);
+    if (command.item.empty()) {
+        return Fault(line, "missing the entry to choose");
+    }
+    return command;
+}
+
 Parsed<TScriptCommand> ReadMove(const ScriptLine& line, TScriptCommand command)
 {
     if (std::optional<Refusal> wrong = ExpectArgs(line, {"X", "Y"})) {
@@ -312,6 +325,7 @@ constexpr CommandEntry kCommands[] = {
     {"click", Kind::Click, ReadWidget},
     {"rclick", Kind::RightClick, ReadWidget},
     {"dclick", Kind::DoubleClick, ReadWidget},
+    {"choose", Kind::Choose, ReadChoice},
     {"move", Kind::Move, ReadMove},
     {"down", Kind::Down, ReadButton},
     {"up", Kind::Up, ReadButton},

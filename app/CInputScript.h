@@ -6,6 +6,8 @@
 //     click NAME              left press and release at the centre of the visible widget NAME
 //     rclick NAME             the same with the right button
 //     dclick NAME             a double click on NAME
+//     choose NAME ITEM        a click on the entry ITEM (the rest of the line) of the list or
+//                             combo box NAME; a closed combo box is clicked open first
 //     move X Y                the pointer to back-buffer pixel X, Y
 //     down left|right         a button pressed where the pointer is; up left|right releases it
 //     key COMBO               keys pressed together and released: ctrl+s, delete, f11
@@ -29,7 +31,22 @@
 #include "platform/UiServices.h"
 
 struct TScriptCommand {
-    enum class Kind { Wait, Click, RightClick, DoubleClick, Move, Down, Up, Key, Hold, Type, Answer, Shot, Quit };
+    enum class Kind {
+        Wait,
+        Click,
+        RightClick,
+        DoubleClick,
+        Choose,
+        Move,
+        Down,
+        Up,
+        Key,
+        Hold,
+        Type,
+        Answer,
+        Shot,
+        Quit
+    };
 
     Kind kind = Kind::Wait;
     int line = 0;           // in the script, from 1, for messages about it
@@ -38,6 +55,7 @@ struct TScriptCommand {
     int button = 0;         // Down, Up: 0 left, 1 right
     std::vector<int> keys;  // Key, Hold: DirectInput codes, pressed in this order, released in the other
     std::string text;       // the widget's name (clicks), the text (Type), the path (Answer, Shot)
+    std::string item;       // Choose: the entry's text
     platform::DialogAnswer::Kind answerKind = platform::DialogAnswer::Kind::Open;
     platform::Answer answer = platform::Answer::Cancel;  // Answer confirm
 

@@ -103,6 +103,7 @@ void CScriptPlayer::Carry(ICore& core, const TScriptCommand& command)
     case Kind::Click: Click(core, command, 0, 1); break;
     case Kind::RightClick: Click(core, command, 1, 1); break;
     case Kind::DoubleClick: Click(core, command, 0, 2); break;
+    case Kind::Choose: Choose(core, command); break;
     case Kind::Move: steps_.push_back({[this, x = command.x, y = command.y](ICore& c) { MoveTo(c, x, y); }, 1}); break;
     case Kind::Down:
     case Kind::Up:
@@ -140,6 +141,42 @@ void CScriptPlayer::Click(ICore& core, const TScriptCommand& command, int button
                           kClickFrames});
         steps_.push_back({[this, button](ICore&) { input_.ButtonChanged(button, false); }, 1});
     }
+}
+
+void CScriptPlayer::ClickAt(const TScreenRect& rect, const float* pointer)
+{
+    const int x = ToPixel(rect.x + rect.width * 0.5f, pointer[ICore::kScreenWidth]);
+    const int y = ToPixel(rect.y + rect.height * 0.5f, pointer[ICore::kScreenHeight]);
+    steps_.push_back({[this, x, y](ICore& c) {
+                          MoveTo(c, x, y);
+                          input_.ButtonChanged(0, true);
+                      },
+                      kClickFrames});
+    steps_.push_back({[this](ICore&) { input_.ButtonChanged(0, false); }, 1});
+}
+
+void CScriptPlayer::Choose(ICore& core, const TScriptCommand& command)
+{
+    if (const std::optional<TScreenRect> item = core.VisibleItemRect(command.text, command.item)) {
+        ClickAt(*item, core.Pointer());
+        return;
+    }
+    const std::optional<TScreenRect> widget = core.VisibleWidgetRect(command.text);
+    if (!widget) {
+        Fail(core, command, "no visible widget \"" + command.text + "\"");
+        return;
+    }
+    // A closed combo box shows its entries once clicked: they are looked for when it is open.
+    ClickAt(*widget, core.Pointer());
+    steps_.push_back({[this, command](ICore& c) {
+                          const std::optional<TScreenRect> item = c.VisibleItemRect(command.text, command.item);
+                          if (!item) {
+                              Fail(c, command, "no entry \"" + command.item + "\" shows in \"" + command.text + "\"");
+                              return;
+                          }
+                          ClickAt(*item, c.Pointer());
+                      },
+                      0});
 }
 
 void CScriptPlayer::PressKeys(const std::vector<int>& keys, int frames)

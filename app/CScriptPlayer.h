@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/CInputScript.h"
+#include "app/ScreenRect.h"
 #include "platform/Clock.h"
 #include "platform/InputSource.h"
 
@@ -55,6 +56,10 @@ private:
     void BeginStep(ICore& core);
     void Carry(ICore& core, const TScriptCommand& command);
     void Click(ICore& core, const TScriptCommand& command, int button, int clicks);
+    // A click on a list's or combo box's entry, opening a closed combo box first.
+    void Choose(ICore& core, const TScriptCommand& command);
+    // A left press and release at the centre of `rect`.
+    void ClickAt(const TScreenRect& rect, const float* pointer);
     void PressKeys(const std::vector<int>& keys, int frames);
     void Type(const std::string& text);
     void Shoot(ICore& core, const TScriptCommand& command);

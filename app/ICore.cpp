@@ -36,6 +36,7 @@ void ICore::Update(float) {}
 void ICore::Render() {}
 void ICore::OnDestroy() {}
 std::optional<TScreenRect> ICore::VisibleWidgetRect(const std::string&) { return std::nullopt; }
+std::optional<TScreenRect> ICore::VisibleItemRect(const std::string&, const std::string&) { return std::nullopt; }
 bool ICore::QueryClose() { return true; }
 
 void ICore::Init()

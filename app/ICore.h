@@ -70,6 +70,9 @@ public:
     // The rectangle of the visible widget called `name`, for scripted clicks. An application
     // without a GUI has none.
     virtual std::optional<TScreenRect> VisibleWidgetRect(const std::string& name);
+    // The rectangle of the entry `item` of the visible list or open combo box `name`, when it
+    // shows.
+    virtual std::optional<TScreenRect> VisibleItemRect(const std::string& name, const std::string& item);
     // Asked when the window is to close (the user closing it, or a termination signal); false
     // keeps it open. An application with nothing to lose closes.
     virtual bool QueryClose();

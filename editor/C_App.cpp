@@ -466,3 +466,8 @@ std::optional<TScreenRect> C_App::VisibleWidgetRect(const std::string& name)
     }
     return FindVisibleWidgetRect(g_GuiRoot, name);
 }
+
+std::optional<TScreenRect> C_App::VisibleItemRect(const std::string& name, const std::string& item)
+{
+    return FindVisibleItemRect(g_GuiRoot, name, item);
+}

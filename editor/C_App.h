@@ -53,6 +53,7 @@ public:
     void Update(float elapsedMilliseconds) override;
     void Render() override;
     std::optional<TScreenRect> VisibleWidgetRect(const std::string& name) override;
+    std::optional<TScreenRect> VisibleItemRect(const std::string& name, const std::string& item) override;
     // Closing the window asks to save unsaved changes; a termination signal, with nobody to
     // ask, writes them to a recovery file instead.
     bool QueryClose() override;

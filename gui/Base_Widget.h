@@ -119,6 +119,9 @@ public:
     virtual int GetScrollPos() const { return 0; }
     virtual void AddItem(const std::string&) {}
     virtual std::string GetItem(int) const { return {}; }
+    // The screen rectangle of the row that shows the entry `text`; false for widgets without
+    // rows, entries not shown, and a closed combo box.
+    virtual bool ItemScreenRect(const std::string&, TGuiRect&) const { return false; }
     virtual void RemoveItem(int) {}
     virtual int ItemCount() const { return -1; }
     virtual int GetSelected() const { return -1; }

@@ -228,3 +228,15 @@ void GUI_ComboBox::DrawDropList(GUI_Skin& skin, const TGuiRect& clip)
                       kDropDepth);
     }
 }
+
+bool GUI_ComboBox::ItemScreenRect(const std::string& entry, TGuiRect& row) const
+{
+    if (!open) {
+        return false;
+    }
+    TGuiRect area = DropArea();
+    if (const GUI_ScrollBar* bar = ScrollBar(); bar && bar->IsVisible()) {
+        area.width -= bar->width;
+    }
+    return items.RowRect(entry, FirstRow(), area, rowHeight, row);
+}

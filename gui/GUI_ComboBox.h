@@ -16,6 +16,7 @@ public:
     static constexpr float kDropDepth = 0.6f;
 
     const char* GetTypeName() const override { return "ComboBox"; }
+    bool ItemScreenRect(const std::string& entry, TGuiRect& row) const override;
     bool ApplySkin(GUI_Skin& skin) override;
     void AddItem(const std::string& item) override;
     std::string GetItem(int index) const override { return items.At(index); }

@@ -153,3 +153,12 @@ void GUI_ListBox::Draw(GUI_Skin& skin)
                       kDepth);
     }
 }
+
+bool GUI_ListBox::ItemScreenRect(const std::string& entry, TGuiRect& row) const
+{
+    TGuiRect area = GuiScreenRect(*this);
+    if (const GUI_ScrollBar* bar = ScrollBar(); bar && bar->IsVisible()) {
+        area.width -= bar->width;  // the rows end where the scroll bar begins
+    }
+    return items.RowRect(entry, FirstRow(), area, rowHeight, row);
+}

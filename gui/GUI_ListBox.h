@@ -11,6 +11,7 @@ class GUI_ScrollBar;
 class GUI_ListBox : public Base_Widget {
 public:
     const char* GetTypeName() const override { return "ListBox"; }
+    bool ItemScreenRect(const std::string& entry, TGuiRect& row) const override;
     bool ApplySkin(GUI_Skin& skin) override;
     void AddItem(const std::string& item) override;
     std::string GetItem(int index) const override { return items.At(index); }

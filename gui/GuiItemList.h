@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/GuiRect.h"
+
 class GuiItemList {
 public:
     static constexpr size_t kMaxItemText = 127;
@@ -21,6 +23,9 @@ public:
     bool Holds(int index) const { return index >= 0 && index < Count(); }
     // The nearest index inside the list; -1 for an empty list, which has none.
     int Clamp(int index) const;
+    // Where the first item `text` shows among rows `rowHeight` high laid from `firstRow` down
+    // `area`: false when there is no such item or its row is not wholly inside the area.
+    bool RowRect(const std::string& text, int firstRow, const TGuiRect& area, float rowHeight, TGuiRect& row) const;
 
 private:
     std::vector<std::string> items_;

@@ -12,3 +12,8 @@
 // in child order, as FindByName searches); none when every widget of that name is hidden or
 // inside a hidden one, or there is no such widget (an empty name finds none).
 std::optional<TScreenRect> FindVisibleWidgetRect(const Base_Widget& root, const std::string& name);
+
+// The screen rectangle of the row showing `item` in the first visible widget called `name` (a
+// list box, or a combo box while open); none when it does not show.
+std::optional<TScreenRect> FindVisibleItemRect(const Base_Widget& root, const std::string& name,
+                                               const std::string& item);

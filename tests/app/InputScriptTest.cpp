@@ -124,6 +124,16 @@ TEST(InputScript, ReadsEveryCommandWithItsArgumentsAndLine)
     EXPECT_EQ(script->commands, expected);
 }
 
+TEST(InputScript, ChooseTakesTheWidgetAndTheRestOfTheLineAsItsEntry)
+{
+    Parsed<TInputScript> script = Read("choose IDNE_GFXSel  Per pixel light   # the modifier\n");
+    ASSERT_TRUE(Accepted(script));
+    ASSERT_EQ(script->commands.size(), 1u);
+    EXPECT_EQ(script->commands[0].kind, Kind::Choose);
+    EXPECT_EQ(script->commands[0].text, "IDNE_GFXSel");
+    EXPECT_EQ(script->commands[0].item, "Per pixel light");
+}
+
 TEST(InputScript, AnswersEachQuestionAsAsked)
 {
     const struct {
@@ -166,6 +176,8 @@ TEST(InputScript, RefusesTheFirstWrongLineWithTheReason)
         {"wait 5 6", "line 1: wait: unexpected \"6\""},
         {"click", "line 1: click: missing the widget's name"},
         {"dclick A B", "line 1: dclick: unexpected \"B\""},
+        {"choose", "line 1: choose: missing the widget's name"},
+        {"choose IDNE_GFXSel", "line 1: choose: missing the entry to choose"},
         {"move 10", "line 1: move: missing Y"},
         {"move", "line 1: move: missing X"},
         {"move 1 2 3", "line 1: move: unexpected \"3\""},

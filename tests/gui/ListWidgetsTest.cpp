@@ -9,6 +9,7 @@
 #include "gui/GUI_ComboBox.h"
 #include "gui/GUI_ListBox.h"
 #include "gui/GUI_ScrollBar.h"
+#include "gui/GuiWidgetLocator.h"
 
 namespace {
 
@@ -302,6 +303,37 @@ TEST_F(ComboBoxTest, ItsListScrollsByItsBarAndAQuickSecondPressStillCloses)
     Frame(0.2f, DropRowY(0), false);
     EXPECT_FALSE(combo->IsOpen());
     EXPECT_EQ(g_GuiRoot.capture, nullptr);
+}
+
+// Scripts choose entries where a person sees them: the row of a shown entry of a list, of a combo
+// box only while it is open, and a click there picks it.
+TEST_F(ComboBoxTest, AnEntryIsFoundWhereItsRowShows)
+{
+    for (const char* item : {"Modificators", "Attach", "Flare", "Reflection", "Track"}) {
+        combo->AddItem(item);
+    }
+    combo->SetSelected(0);
+    EXPECT_FALSE(FindVisibleItemRect(g_GuiRoot, "Combo", "Attach")) << "closed, it shows no entries";
+    Click(0.2f, 0.115f);
+    ASSERT_TRUE(combo->IsOpen());
+    const std::optional<TScreenRect> attach = FindVisibleItemRect(g_GuiRoot, "Combo", "Attach");
+    ASSERT_TRUE(attach);
+    EXPECT_NEAR(attach->y + attach->height / 2.0f, DropRowY(1), 1e-5f);
+    EXPECT_FALSE(FindVisibleItemRect(g_GuiRoot, "Combo", "Track")) << "below the rows the list shows";
+    EXPECT_FALSE(FindVisibleItemRect(g_GuiRoot, "Combo", "Nothing"));
+    EXPECT_EQ(Click(attach->x + attach->width / 2.0f, attach->y + attach->height / 2.0f), "Combo 10|");
+    EXPECT_EQ(combo->GetSelected(), 1);
+
+    auto* list = Put<GUI_ListBox>("List", {0.1f, 0.0f, 0.3f, 0.1f});
+    for (const char* item : {"Front", "Back", "Left"}) {
+        list->AddItem(item);
+    }
+    const std::optional<TScreenRect> back = FindVisibleItemRect(g_GuiRoot, "List", "Back");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Click(back->x + back->width / 2.0f, back->y + back->height / 2.0f), "List 9|");
+    EXPECT_EQ(list->GetSelected(), 1);
+    list->Hide();
+    EXPECT_FALSE(FindVisibleItemRect(g_GuiRoot, "List", "Back"));
 }
 
 }  // namespace

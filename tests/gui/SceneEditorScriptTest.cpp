@@ -144,9 +144,11 @@ protected:
 
 TEST_F(SceneEditorScript, MakesNamesAndSavesNodesThenLoadsAndSavesTheSameBytesToTheSameFile)
 {
-    // Two models; the second is moved 10 up through the move dialog's offset field.
+    // Two models; the second is moved 10 up through the move dialog's offset field and given a
+    // modifier from the node editor's list of them.
     std::string script = "wait 3\nclick " + CreateButton("Model") + "\nclick " + CreateButton("Model") +
-                         "\nrclick IDCP_Move\nclick IDNDM_oY\nkey backspace\ntype 10\nkey enter\nclick IDNDM_Ok\n" +
+                         "\nrclick IDCP_Move\nclick IDNDM_oY\nkey backspace\ntype 10\nkey enter\nclick IDNDM_Ok\n"
+                         "choose IDNE_GFXSel DynamicLghting\n" +
                          ChooseCreateTab("StaticCamera") + "click " + CreateButton("StaticCamera") +
                          "\nclick IDNE_NAME\n";
     for (size_t i = 0; i < std::string("StaticCamera_1").size(); ++i) {
@@ -179,6 +181,7 @@ TEST_F(SceneEditorScript, MakesNamesAndSavesNodesThenLoadsAndSavesTheSameBytesTo
     ASSERT_GE(heights.size(), 2u) << first;
     EXPECT_NEAR(heights[0], startY, 1e-3f);
     EXPECT_NEAR(heights[1], startY + 10.0f, 1e-3f) << "moved through the move dialog";
+    EXPECT_NE(first.find("DynamicLghting"), std::string::npos) << "the modifier chosen for it";
 
     // Marked, so that a rewrite shows: the editor's own form has no comment.
     const size_t declarationEnd = first.find('\n') + 1;
