@@ -33,6 +33,9 @@ bool Safe(const TScriptCommand& command)
     case Kind::Click:
     case Kind::RightClick:
     case Kind::DoubleClick: return !command.text.empty() && command.text.find_first_of(" \t\n") == std::string::npos;
+    case Kind::Choose:
+        return !command.text.empty() && command.text.find_first_of(" \t\n") == std::string::npos &&
+               !command.item.empty() && command.item.find('\n') == std::string::npos;
     case Kind::Move: return command.x >= -32768 && command.x <= 32767 && command.y >= -32768 && command.y <= 32767;
     case Kind::Down:
     case Kind::Up: return command.button == 0 || command.button == 1;
