@@ -28,14 +28,23 @@ check_window() {
     done
     "$0" &
     pid=$!
-    for _ in $(seq 1 300); do  # up to 30 s: a loaded machine starts it slowly
-      id=$(xdotool search --name "^Morvel$" 2>/dev/null | head -n 1) && [ -n "$id" ] && break
-      sleep 0.1
+    # Up to 90 s by the clock: a loaded machine starts it slowly, and each look costs time too.
+    # A search stops at the first window that vanishes while it looks, so the window tree is
+    # read as well.
+    deadline=$((SECONDS + 90))
+    id=
+    while [ -z "$id" ] && [ $SECONDS -lt $deadline ]; do
+      id=$(xdotool search --name "^Morvel$" 2>search-errors.txt | head -n 1) || id=
+      [ -n "$id" ] || id=$(xwininfo -root -tree 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"Morvel\":.*/\1/p" | head -n 1)
+      [ -n "$id" ] || sleep 0.2
     done
-    if [ -z "${id:-}" ]; then
+    if [ -z "$id" ]; then
       # What the editor got to, for a failure that only shows on loaded machines.
       echo "FAIL: no window named Morvel"
       xdpyinfo >/dev/null 2>&1 && echo "the display $DISPLAY answers" || echo "the display $DISPLAY does not answer"
+      kill -0 $pid 2>/dev/null && echo "the editor is running" || echo "the editor has ended"
+      echo "--- the last search said:"; cat search-errors.txt
+      echo "--- the windows:"; xwininfo -root -tree 2>&1 | head -n 40
       kill -TERM $pid
       wait $pid
       echo "--- Log.txt:"; cat Log.txt 2>/dev/null
