@@ -133,6 +133,13 @@ InputResult BufferedInputSource::ReadMouse(MouseState& state)
     }
     state = mouseSum_;
     mouseSum_.x = mouseSum_.y = mouseSum_.wheel = 0;
+    for (size_t button = 0; button < size_t(kMouseButtonCount); ++button) {
+        if (releaseDeferred_[button]) {
+            mouseSum_.buttons[button] = 0;
+        }
+    }
+    pressUnread_.fill(false);
+    releaseDeferred_.fill(false);
     return InputResult::Ok;
 }
 
@@ -211,8 +218,18 @@ void BufferedInputSource::WheelTurned(int delta)
 
 void BufferedInputSource::ButtonChanged(int button, bool down)
 {
-    if (button >= 0 && button < kMouseButtonCount) {
-        mouseSum_.buttons[size_t(button)] = down ? kKeyHeld : 0;
+    if (button < 0 || button >= kMouseButtonCount) {
+        return;
+    }
+    const size_t index = size_t(button);
+    if (down) {
+        mouseSum_.buttons[index] = kKeyHeld;
+        pressUnread_[index] = mouse_.acquired;
+        releaseDeferred_[index] = false;
+    } else if (pressUnread_[index]) {
+        releaseDeferred_[index] = true;
+    } else {
+        mouseSum_.buttons[index] = 0;
     }
 }
 
@@ -222,6 +239,8 @@ void BufferedInputSource::FocusLost()
 {
     keys_.fill(0);
     mouseSum_.buttons.fill(0);
+    pressUnread_.fill(false);
+    releaseDeferred_.fill(false);
     Lose(InputDevice::Keyboard);
     Lose(InputDevice::Mouse);
 }

@@ -148,6 +148,10 @@ private:
     uint32_t nextSequence_ = 0;
     KeyboardState keys_{};
     MouseState mouseSum_{};
+    // A click quicker than a frame would never be seen between two reads: a button pressed since
+    // the last read reads as held once, and its release shows at the read after.
+    std::array<bool, kMouseButtonCount> pressUnread_{};
+    std::array<bool, kMouseButtonCount> releaseDeferred_{};
     bool capsToggled_ = false;
 };
 

@@ -189,6 +189,32 @@ TEST(BufferedInputSource, MouseMovementIsSummedBetweenReads)
     EXPECT_EQ(second.buttons[2], platform::kKeyHeld) << "buttons stay down until released";
 }
 
+TEST(BufferedInputSource, AClickBetweenTwoReadsIsHeldForOneRead)
+{
+    BufferedInputSource source;
+    SetUpDevices(source);
+    source.ButtonChanged(0, true);
+    source.ButtonChanged(0, false);  // a tap quicker than a frame
+    source.ButtonChanged(1, true);
+    source.ButtonChanged(1, false);
+    source.ButtonChanged(1, true);  // pressed again before the read: down it stays
+
+    platform::MouseState first = ReadMouse(source);
+    EXPECT_EQ(first.buttons, (std::array<uint8_t, 4>{platform::kKeyHeld, platform::kKeyHeld, 0, 0}));
+    platform::MouseState second = ReadMouse(source);
+    EXPECT_EQ(second.buttons, (std::array<uint8_t, 4>{0, platform::kKeyHeld, 0, 0}))
+        << "the tap's release shows at the next read; the held button stays down";
+
+    source.ButtonChanged(1, false);  // a release after the press was read shows at once
+    EXPECT_EQ(ReadMouse(source).buttons[1], 0);
+
+    source.Unacquire(InputDevice::Mouse);
+    source.ButtonChanged(0, true);
+    source.ButtonChanged(0, false);
+    ASSERT_TRUE(source.Acquire(InputDevice::Mouse));
+    EXPECT_EQ(ReadMouse(source).buttons[0], 0) << "a click while the mouse was not ours is not replayed";
+}
+
 TEST(BufferedInputSource, FocusLossReleasesEverythingAndLosesBothDevices)
 {
     BufferedInputSource source;
