@@ -213,6 +213,7 @@ void CInput::ReadKeyboard()
         result = source_->ReadKeyState(state);
     }
     if (platform::Succeeded(result)) {
+        previousKeyState_ = keyState_;
         keyState_ = state;
     }
 }
@@ -269,6 +270,22 @@ bool CInput::Key(int keyCode, int mode) const
         return (keyState_[size_t(keyCode)] & platform::kKeyHeld) != 0;
     default: return false;
     }
+}
+
+std::optional<platform::KeyboardState> CInput::KeysHeldAtPress(int keyCode) const
+{
+    if (!keyboardExists_) {
+        return std::nullopt;
+    }
+    platform::KeyboardState held = previousKeyState_;
+    for (int i = 0; i < eventCount_; ++i) {
+        const platform::KeyEvent& event = events_[size_t(i)];
+        if (event.down && event.key == keyCode) {
+            return held;
+        }
+        held[event.key] = event.down ? platform::kKeyHeld : 0;
+    }
+    return std::nullopt;
 }
 
 bool CInput::ShiftHeld() const { return ((keyState_[DIK_LSHIFT] | keyState_[DIK_RSHIFT]) & platform::kKeyHeld) != 0; }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/InputSource.h"
@@ -35,6 +36,10 @@ public:
     bool MouseButton(int index, int mode = kHeld) const;
 
     bool Key(int keyCode, int mode) const;
+    // The keys held at the moment `keyCode` first went down in the last read, or nothing when it
+    // did not go down. A quick chord (Ctrl, Z and both releases) can fall inside one frame, so the
+    // read's events are replayed over the state of the read before.
+    std::optional<platform::KeyboardState> KeysHeldAtPress(int keyCode) const;
     // The character typed by the first event of the last read, or -1.
     int KeyChar() const;
     // Everything typed or pasted before the last read, as the keyboard layout made it: printable
@@ -52,6 +57,7 @@ private:
 
     platform::IInputSource* source_ = nullptr;
     platform::KeyboardState keyState_{};
+    platform::KeyboardState previousKeyState_{};
     int eventCount_ = 0;
     std::array<platform::KeyEvent, kEventBufferSize> events_{};
     std::string typedText_;

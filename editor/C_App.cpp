@@ -157,9 +157,9 @@ void C_App::ProcessShortcuts()
     }
     // Undo and redo are the scene's, not an edit box's, and wait while a dialog is open.
     if (!EditBoxHasFocus() && g_GuiRoot.dialogState == 0) {
-        if (CtrlKeyPressed(DIK_Z) && !ShiftHeld()) {
+        if (CtrlKeyPressed(DIK_Z, false)) {
             StepHistory(false);
-        } else if (CtrlKeyPressed(DIK_Y) || (CtrlKeyPressed(DIK_Z) && ShiftHeld())) {
+        } else if (CtrlKeyPressed(DIK_Y) || CtrlKeyPressed(DIK_Z, true)) {
             StepHistory(true);
         }
     }

@@ -7,8 +7,10 @@ bool CtrlHeld();
 bool ShiftHeld();
 // Went down in this frame.
 bool KeyPressed(int keyCode);
-// Ctrl and the key, pressed in this frame.
+// The key went down in this frame with Ctrl held at that moment (Shift either way).
 bool CtrlKeyPressed(int keyCode);
+// The key went down in this frame with Ctrl held and Shift held (or not) at that moment.
+bool CtrlKeyPressed(int keyCode, bool withShift);
 bool EditBoxHasFocus();
 // `keyCode` went down in this frame and no edit box takes it as text.
 bool SingleKeyShortcut(int keyCode);

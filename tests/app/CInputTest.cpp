@@ -197,6 +197,31 @@ TEST_F(CInputTest, PressedMeansDuringTheLastReadAndHeldMeansNow)
     EXPECT_FALSE(input_.Key(256, CInput::kHeld));
 }
 
+TEST_F(CInputTest, TheKeysHeldAtAPressIncludeAChordThatEndedInTheSameFrame)
+{
+    const auto ctrlAt = [this](int key) {
+        const std::optional<platform::KeyboardState> keys = input_.KeysHeldAtPress(key);
+        return keys ? int((*keys)[DIK_RCONTROL] & platform::kKeyHeld) != 0 : -1;
+    };
+    Start();
+    Press(DIK_RCONTROL);  // a quick Ctrl+Z, all inside one frame
+    Press(DIK_Z);
+    Lift(DIK_Z);
+    Lift(DIK_RCONTROL);
+    Press(DIK_Y);
+    Frame();
+    EXPECT_FALSE(input_.Key(DIK_RCONTROL, CInput::kHeld));
+    EXPECT_EQ(ctrlAt(DIK_Z), 1) << "Ctrl was down when Z went down";
+    EXPECT_EQ(ctrlAt(DIK_Y), 0) << "and up again by the time Y did";
+    EXPECT_EQ(ctrlAt(DIK_X), -1) << "X did not go down";
+
+    Press(DIK_RCONTROL);
+    Frame();
+    Press(DIK_Z);
+    Frame();
+    EXPECT_EQ(ctrlAt(DIK_Z), 1) << "Ctrl held since the read before";
+}
+
 TEST_F(CInputTest, AKeyReleaseFirstInTheFrameTypesNothing)
 {
     Start();
