@@ -24,6 +24,7 @@ bool CAnimGraphCache::Load(TAnimGraph& graph, const std::string& folder, const s
         if (block.Valid()) {
             record.text.assign(reinterpret_cast<const char*>(block.Data()), block.Size());
             record.loaded = true;
+            RememberFile(folder, name);
         }
         projects_.push_back(std::move(record));
         project = &projects_.back();
@@ -48,5 +49,17 @@ bool CAnimGraphCache::ReadClip(const std::string& path, const std::string& name,
         return false;
     }
     bytes.assign(reinterpret_cast<const char*>(block.Data()), block.Size());
+    RememberFile(folder, name);
     return true;
+}
+
+void CAnimGraphCache::RememberFile(const std::string& folder, const std::string& name) const
+{
+    const std::string full = CMediaSource::FullName(folder, name);
+    for (const TMediaFileName& file : filesRead_) {
+        if (strcasecmp(CMediaSource::FullName(file.folder, file.name).c_str(), full.c_str()) == 0) {
+            return;
+        }
+    }
+    filesRead_.push_back({folder, name});
 }

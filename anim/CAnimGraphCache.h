@@ -24,6 +24,9 @@ public:
     bool UseArchive() const { return source_.UseArchive(); }
     void Clear() { projects_.clear(); }
     int ProjectCount() const { return int(projects_.size()); }
+    // Every project file read since the program started, each followed by the clips read for it
+    // (once each, letter case ignored): what a saver export must carry.
+    const std::vector<TMediaFileName>& FilesRead() const { return filesRead_; }
 
 private:
     struct Project {
@@ -31,7 +34,11 @@ private:
         std::string text;
         bool loaded = false;
     };
+    void RememberFile(const std::string& folder, const std::string& name) const;
+
     std::vector<Project> projects_;
+    // Grows from the const clip reads too; it records reads and is no part of the cache's state.
+    mutable std::vector<TMediaFileName> filesRead_;
     CMediaSource source_;
 };
 

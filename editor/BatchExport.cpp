@@ -27,6 +27,20 @@ std::string NameAfter(const std::string& text, size_t separator, size_t& next)
 
 TBatchExport ParseBatchExport(const std::vector<std::string>& arguments, const std::string& workingDirectory)
 {
+    if (!arguments.empty() && arguments.front() == TBatchExport::kExportOption) {
+        TBatchExport batch;
+        batch.requested = true;
+        if (arguments.size() != 3 || arguments[1].empty() || arguments[2].empty()) {
+            batch.refusal = std::string(TBatchExport::kExportOption) + " needs a SCENE and a SETTINGS file";
+            return batch;
+        }
+        const auto fromWorkingDirectory = [&](const std::string& path) {
+            return path.front() == '/' ? path : workingDirectory + "/" + path;
+        };
+        batch.scenePath = fromWorkingDirectory(arguments[1]);
+        batch.iniPath = fromWorkingDirectory(arguments[2]);
+        return batch;
+    }
     std::string text;
     for (const std::string& argument : arguments) {
         text += (text.empty() ? "" : " ") + argument;

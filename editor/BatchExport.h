@@ -8,11 +8,15 @@
 #include <vector>
 
 struct TBatchExport {
+    static constexpr const char* kExportOption = "--export";
+
     bool requested = false;
+    std::string refusal;    // a --export that cannot be carried out, said on standard error
     std::string scenePath;  // the working directory + "/Data/Scenes/" + the scene's name
     std::string iniPath;    // the working directory + "/SaverData/" + the settings file's name
 };
 
 // `arguments` are the command line's words after the program's name. Batch mode needs both
-// names; with the scene's alone (or either name empty) the editor starts as usual.
+// names; with the scene's alone (or either name empty) the editor starts as usual. The plainer
+// form `--export SCENE SETTINGS` takes two paths (relative ones from the working directory).
 TBatchExport ParseBatchExport(const std::vector<std::string>& arguments, const std::string& workingDirectory);

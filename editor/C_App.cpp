@@ -1,6 +1,7 @@
 #include "editor/C_App.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -44,6 +45,17 @@ std::string WorkingDirectory()
     return std::filesystem::current_path(error).string();
 }
 
+// A batch export that wrote no saver ends the program with this status.
+constexpr int kBatchFailureStatus = 1;
+
+// The saver program installed (or built) beside the editor, which exports copy.
+std::string InstalledSaver()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : (self.parent_path() / "scenic-saver").string();
+}
+
 }  // namespace
 
 C_App::C_App()
@@ -53,6 +65,7 @@ C_App::C_App()
       sceneEditorClient_(sceneEditor_),
       camera_(g_Scene.view),
       document_(g_Scene),
+      exports_(document_, WorkingDirectory()),
       options_(g_GuiRoot, g_VideoDevice)
 {
     InitNodeTypes();
@@ -68,6 +81,7 @@ C_App::C_App()
     sceneEditor_.SetEditedCallback([this] { MarkEdited(); });
     // The dialog comes up over the picture the editor shows now.
     document_.SetBeforeDialog([] { g_VideoDevice.PresentIfOdd(); });
+    exports_.SetSaverTemplate(InstalledSaver());
 }
 
 C_App::~C_App()
@@ -90,9 +104,19 @@ void C_App::SetupRenderStates()
     projection_ = EditorProjection(kHorizontalFov, kVerticalFov);
 }
 
-void C_App::LoadContent()
+void C_App::Init()
 {
     batch_ = ParseBatchExport(Arguments(), WorkingDirectory());
+    // A batch export on a build server or in CI needs no window: the device draws offscreen.
+    const char* ci = std::getenv("CI");
+    if (batch_.requested && ((ci && *ci) || platform::IsHeadlessVideo())) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    ICore::Init();
+}
+
+void C_App::LoadContent()
+{
     g_GuiRoot.Init();
     widgets_.ClearCreateButtons();
     g_GuiRoot.LoadWindows(kGuiFile);
@@ -233,10 +257,16 @@ void C_App::SteerCamera()
 void C_App::RunBatchExport()
 {
     batch_.requested = false;
-    if (document_.LoadFile(batch_.scenePath)) {
-        ExportSaver(batch_.iniPath);
+    exports_.SetBatch(true);
+    bool exported = false;
+    if (!batch_.refusal.empty()) {
+        std::fprintf(stderr, "%s\n", batch_.refusal.c_str());
+    } else if (!document_.LoadFile(batch_.scenePath)) {
+        std::fprintf(stderr, "The scene %s cannot be loaded\n", batch_.scenePath.c_str());
+    } else {
+        exported = exports_.ExportSaver(batch_.iniPath);
     }
-    DestroyWindow();
+    DestroyWindow(exported ? 0 : kBatchFailureStatus);
 }
 
 void C_App::ProcessPointer()
@@ -292,8 +322,12 @@ void C_App::HandleControlPanel()
     } else if (ButtonActivated("IDCP_Quit") && !options_.IsOpen()) {
         Quit();
     }
-    // "IDCP_Export" and "IDCP_ExportData" do nothing yet. The saver export is wired here: the
-    // "Select Saver INI" dialog, then ExportSaver with the file chosen; and ExportData.
+    if (ButtonActivated("IDCP_Export")) {
+        g_VideoDevice.PresentIfOdd();
+        exports_.ExportChosen();
+    } else if (ButtonActivated("IDCP_ExportData")) {
+        exports_.ExportData();
+    }
 }
 
 void C_App::HandleCreateButtons()
@@ -327,12 +361,6 @@ void C_App::Quit()
     if (document_.ConfirmDiscard()) {
         DestroyWindow();
     }
-}
-
-// The saver export is wired here: ExportSaver(iniPath) of the export settings file.
-void C_App::ExportSaver(const std::string& iniPath)
-{
-    g_Log.Write("Export with %s: saver export is not available yet", iniPath.c_str());
 }
 
 bool C_App::QueryClose()

@@ -11,6 +11,7 @@
 #include "app/ICore.h"
 #include "editor/BatchExport.h"
 #include "editor/CEditorCamera.h"
+#include "editor/CExportCommands.h"
 #include "editor/COptionsDialog.h"
 #include "editor/CSceneDocument.h"
 #include "editor/CSceneEditor.h"
@@ -44,6 +45,7 @@ public:
     C_App();
     ~C_App() override;
 
+    void Init() override;
     void SetupRenderStates() override;
     void LoadContent() override;
     void ProcessKeys() override;
@@ -96,7 +98,6 @@ private:
     // Ctrl+Z goes back one edit, Ctrl+Y or Ctrl+Shift+Z forward again.
     void StepHistory(bool forward);
     void Quit();
-    void ExportSaver(const std::string& iniPath);
     void UpdateWindowTitle();
     // ---- drawing --------------------------------------------------------------------------------
     void DrawScene();
@@ -113,6 +114,7 @@ private:
     CGuiEditorWidgets widgets_;
     CEditorCamera camera_;
     CSceneDocument document_;
+    CExportCommands exports_;
     COptionsDialog options_;
     CGuiMousePointer mousePointer_;
     TBatchExport batch_;

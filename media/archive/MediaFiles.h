@@ -14,6 +14,12 @@
 #include "media/archive/MemoryBlock.h"
 #include "media/archive/RarArchive.h"
 
+// A media file as its manager keeps it: the folder (with its trailing separator) and the name.
+struct TMediaFileName {
+    std::string folder;
+    std::string name;
+};
+
 // The archive a program carries: read-only bytes owned by the process (mapped once, never
 // released), so a handle stays valid for the life of the process.
 struct TArchiveHandle {

@@ -230,7 +230,7 @@ void CollectTree(const std::string& path, const std::string& name, std::set<std:
 }  // namespace
 
 bool WriteFolderArchive(const std::string& folder, const std::string& archivePath, std::string& error,
-                        std::vector<std::string>* warnings)
+                        std::vector<std::string>* warnings, std::optional<uint32_t> storedDosTime)
 {
     std::vector<std::string> notes;
     std::string root = platform::ResolvePath(folder);
@@ -266,7 +266,7 @@ bool WriteFolderArchive(const std::string& folder, const std::string& archivePat
     }
     CRarWriter writer([&out](const uint8_t* data, size_t size) { return out.Write(data, size); });
     for (const TreeItem& item : items) {
-        uint32_t when = CRarWriter::DosTime(item.time);
+        const uint32_t when = storedDosTime ? *storedDosTime : CRarWriter::DosTime(item.time);
         if (item.folder) {
             writer.AddFolder(item.name, when);
             continue;

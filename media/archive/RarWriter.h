@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ CRarWriter::Sink MemorySink(std::vector<uint8_t>& bytes);
 // ("Data", "Data\Meshes", "Data\Meshes\box.EMD"), in case-insensitive name order. Symbolic links
 // are followed (loops are skipped); other special files are left out with a warning. The
 // archive is written through a temporary file and never packs itself. False with a reason in
-// `error`; `warnings` receives notes about what was left out.
+// `error`; `warnings` receives notes about what was left out. Entries carry their files' times,
+// or `storedDosTime` when one is given (exports that must give the same bytes for the same files).
 bool WriteFolderArchive(const std::string& folder, const std::string& archivePath, std::string& error,
-                        std::vector<std::string>* warnings = nullptr);
+                        std::vector<std::string>* warnings = nullptr,
+                        std::optional<uint32_t> storedDosTime = std::nullopt);

@@ -458,7 +458,9 @@ TEST_F(SceneEditorApp, TheBatchCommandLineLoadsTheSceneHandsItToTheExportAndClos
     EXPECT_EQ(app.Batch().scenePath, fs::current_path().string() + "/Data/Scenes/Batch.xml");
     Frame();
     EXPECT_FALSE(g_VideoDevice.HasDevice()) << "the editor closed after the first frame";
-    EXPECT_NE(folder.Read("Log.txt").find("Export with " + fs::current_path().string() + "/SaverData/batch.ini"),
+    // The export was tried with that settings file, which this folder does not have.
+    EXPECT_NE(folder.Read("Log.txt").find("The saver was not exported: the export settings file \"" +
+                                          fs::current_path().string() + "/SaverData/batch.ini\" cannot be read"),
               std::string::npos)
         << folder.Read("Log.txt");
 }

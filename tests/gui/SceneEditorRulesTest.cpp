@@ -81,6 +81,11 @@ TEST(BatchExport, NeedsASceneAndASettingsFileEachAfterADashOrSlash)
         {{"Demo.xml"}, false, "", ""},      // no separator at all
         {{"--", "-x.ini"}, false, "", ""},  // an empty scene name
         {{"-Demo.xml", "-"}, false, "", ""},
+        // The plainer form takes paths, relative ones from the working directory.
+        {{"--export", "Data/Scenes/Demo.xml", "/srv/saver-data/demo.ini"},
+         true,
+         "/home/u/work/Data/Scenes/Demo.xml",
+         "/srv/saver-data/demo.ini"},
     };
     for (const auto& c : cases) {
         const TBatchExport batch = ParseBatchExport(c.arguments, cwd);
@@ -89,10 +94,21 @@ TEST(BatchExport, NeedsASceneAndASettingsFileEachAfterADashOrSlash)
             line += argument + " ";
         }
         EXPECT_EQ(batch.requested, c.requested) << line;
+        EXPECT_EQ(batch.refusal, "") << line;
         if (c.requested) {
             EXPECT_EQ(batch.scenePath, c.scene) << line;
             EXPECT_EQ(batch.iniPath, c.ini) << line;
         }
+    }
+}
+
+TEST(SceneEditorRules, AnExportOptionWithoutBothNamesIsRefused)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--export"}, {"--export", "a.xml"}, {"--export", "a.xml", ""}, {"--export", "a.xml", "b.ini", "c"}}) {
+        const TBatchExport batch = ParseBatchExport(arguments, "/w");
+        EXPECT_TRUE(batch.requested);
+        EXPECT_EQ(batch.refusal, "--export needs a SCENE and a SETTINGS file");
     }
 }
 

@@ -263,4 +263,28 @@ TEST_F(SceneEditorScript, ASignalWithUnsavedChangesLeavesARecoveryFileTheNextSta
     EXPECT_NE(ReadFile(Here() / "Log.txt").find("kept in " + recovery.string()), std::string::npos);
 }
 
+TEST_F(SceneEditorScript, ExportAsksToSaveAndExportsTheSavedSceneWithTheChosenSettings)
+{
+    fs::copy(kRunData.parent_path() / "SaverData", Here() / "SaverData", fs::copy_options::recursive);
+    // The settings file first, then the unsaved model: saved (Yes) as a new file, then exported.
+    const CommandRun run = Play("wait 2\nclick " + CreateButton("Model") +
+                                "\n"
+                                "answer open SaverData/Defaults.ini\n"
+                                "answer confirm yes\n"
+                                "answer save saved/exported.xml\n"
+                                "click IDCP_Export\n"
+                                "wait 1\n"
+                                "click IDCP_ExportData\n"
+                                "wait 1\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string saved = ReadFile(Here() / "saved/exported.xml");
+    ASSERT_NE(saved.find("Model_0"), std::string::npos) << "the changes were saved first";
+    const fs::path saver = Here() / "SaverData/OUT/Saver.scr";
+    ASSERT_TRUE(fs::is_regular_file(saver)) << run.output;
+    EXPECT_NE(run.output.find("The saver was exported to"), std::string::npos) << run.output;
+    const std::string carried = ReadFile(Here() / "SaverData/OUT/Data.rar");
+    EXPECT_NE(carried.find(saved), std::string::npos) << "the archive stores the scene as saved";
+    EXPECT_EQ(ReadFile(Here() / "Out/Data/Scenes/exported.xml"), saved) << "Export data copies it too";
+}
+
 }  // namespace

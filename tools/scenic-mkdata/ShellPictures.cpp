@@ -177,6 +177,8 @@ DemoImage SettingsPicture()
 
 }  // namespace
 
+DemoImage SaverIconPicture() { return Framed(Vignette(64, 64), 2); }
+
 bool WriteShellPictures(const DemoSink& write)
 {
     struct DigitFile {
@@ -198,5 +200,5 @@ bool WriteShellPictures(const DemoSink& write)
            write("Notification/loader_rd.tga", Mirror(corner, true, true).Tga()) &&
            write("Bitmap/Preview.bmp", Framed(Vignette(152, 112), 1).Bmp()) &&
            write("Bitmap/screen_settings.bmp", SettingsPicture().Bmp()) &&
-           write("Bitmap/Logo.bmp", Framed(Vignette(64, 64), 2).Bmp());
+           write("Bitmap/Logo.bmp", SaverIconPicture().Bmp());
 }

@@ -4,4 +4,8 @@
 
 #include "tools/scenic-mkdata/DemoData.h"
 
+#include "tools/scenic-mkdata/DemoImage.h"
+
 bool WriteShellPictures(const DemoSink& write);
+// The picture of the logo, which the exported demo saver's icon shows too.
+DemoImage SaverIconPicture();

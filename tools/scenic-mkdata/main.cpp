@@ -33,6 +33,7 @@
 #include "tools/scenic-mkdata/DemoWater.h"
 #include "tools/scenic-mkdata/GuiData.h"
 #include "tools/scenic-mkdata/MeshShapes.h"
+#include "tools/scenic-mkdata/SaverData.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ const char kUsage[] =
     "  pictures in Meshes/ (ground, temple, path, tree, rock, lantern, lantern_light),\n"
     "  Sound/ (intro, loop, chime, birds, wind .wav), Digits/digit_*.JPG, Notification/\n"
     "  (Loader.jpg, loader_lu/ld/ru/rd.tga) and Bitmap/ (Preview, screen_settings, Logo .bmp)\n"
+    "And beside OUTDIR, SaverData/ with the saver export's settings: Defaults.ini (every\n"
+    "  default), Demo.ini (every key) and the digits, loading pictures, bitmaps and icon they name\n"
     "The same bytes on every run. One line per file written.\n";
 
 class Output {
@@ -479,6 +482,8 @@ std::string FlagGraph()
 int Generate(const std::string& root)
 {
     Output out{std::filesystem::path(root)};
+    // The export settings go beside the data tree.
+    Output saverData{std::filesystem::path(root).parent_path() / "SaverData"};
     struct MarkerFile {
         const char* name;
         const char* object;
@@ -509,8 +514,12 @@ int Generate(const std::string& root)
                     WriteGuiData([&out](const std::string& name, const std::vector<uint8_t>& bytes) {
                         return out.Write(name, bytes);
                     }) &&
-                    WriteDemo(Walker(), flag, [&out](const std::string& name, const std::vector<uint8_t>& bytes) {
-                        return out.Write(name, bytes);
+                    WriteDemo(Walker(), flag,
+                              [&out](const std::string& name, const std::vector<uint8_t>& bytes) {
+                                  return out.Write(name, bytes);
+                              }) &&
+                    WriteSaverData([&saverData](const std::string& name, const std::vector<uint8_t>& bytes) {
+                        return saverData.Write(name, bytes);
                     });
     return ok ? 0 : 1;
 }
