@@ -3,8 +3,9 @@
 # of the built data tree it exports the demo scene with SaverData/Demo.ini and with the
 # defaults, and checks the saver it wrote: its archive passes our tester, lsar lists the same
 # entries, the expected entries are there and no editor texture is, the saver plays frames
-# through scenic-render, and a second export gives the same bytes. Bad settings files are
-# refused with a non-zero status, the reason on standard error and nothing touched.
+# through scenic-render and runs /t on a virtual display, and a second export gives the same
+# bytes. Bad settings files are refused with a non-zero status, the reason on standard error and
+# nothing touched; media outside the data tree and missing ones are left out and listed.
 # Usage: editor_export.sh EDITOR RUN_DIR SCENIC_RAR SCENIC_RENDER
 set -euo pipefail
 editor=$(realpath "$1")
@@ -100,4 +101,20 @@ export_with Data/Scenes/Demo.xml SaverData/none.ini
 [ "$status" -ne 0 ] && grep -q "cannot be read" err.txt || fail "a missing settings file was not refused"
 export_with Data/Scenes/Demo.xml
 [ "$status" -ne 0 ] && grep -q "needs a SCENE and a SETTINGS file" err.txt || fail "--export with one name was not refused"
+# Scenes that are someone else's: a texture folder that climbs out of the data tree, a mesh that
+# is not there. Both exports go on, and say what they left out.
+rm Data/Scenes && mkdir Data/Scenes
+for scene in "$run"/Data/Scenes/*; do ln -s "$scene" Data/Scenes/; done
+mkdir secret && cp "$run/Data/Textures/backdrop.jpg" secret/ && printf 'SECRET-MARKER' >>secret/backdrop.jpg
+sed 's|<Texture_path val="Data/Textures/">|<Texture_path val="Data/../secret/">|' "$run/Data/Scenes/Showcase.xml" \
+  >Data/Scenes/Climbs.xml
+sed 's|<FileName val="temple.emd"|<FileName val="gone.emd"|' "$run/Data/Scenes/Demo.xml" >Data/Scenes/Missing.xml
+export_with Data/Scenes/Climbs.xml SaverData/Demo.ini
+[ "$status" -eq 0 ] || fail "exit status $status for a scene with a texture folder outside"
+grep -qF "lie outside the data tree" err.txt && grep -qF "Data/../secret/backdrop.jpg" err.txt ||
+  fail "the texture folder outside the data tree was not reported"
+! grep -q SECRET-MARKER SaverData/Demo/Data.rar || fail "a file outside the data tree was exported"
+export_with Data/Scenes/Missing.xml SaverData/Demo.ini
+[ "$status" -eq 0 ] && grep -qF "are missing" err.txt && grep -qF "gone.emd" err.txt || fail "the missing mesh was not listed"
+
 echo "exported, checked, played and refused as expected"
