@@ -1,5 +1,6 @@
 #include "editor/CExportCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -85,13 +86,10 @@ bool CExportCommands::ExportSaver(const std::string& settingsPath)
         Say("The saver was not exported: " + report.error, true);
         return false;
     }
+    // The media were named above; what else is missing are files the settings name.
     std::vector<std::string> otherMissing;
     for (const std::string& name : report.missing) {
-        bool known = false;
-        for (const std::string& seen : check.missing) {
-            known = known || seen == name;
-        }
-        if (!known) {
+        if (std::find(check.missing.begin(), check.missing.end(), name) == check.missing.end()) {
             otherMissing.push_back(name);
         }
     }
