@@ -58,11 +58,13 @@ xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash -c '
     done
   done
   [ "$(title)" = "Morvel *" ] || fail "a click on Model left the title at \"$(title)\""
-  sleep 1
+  # Each step gets a few frames even on a loaded machine: the edit becomes an undo step once it
+  # has settled, a frame after the click.
+  sleep 2
   xdotool mousemove --window "$id" 104 106 click 1
-  sleep 1
+  sleep 2
   xdotool key --window "$id" Control_R+z
-  sleep 1
+  sleep 2
   kill -TERM $pid
   wait $pid || fail "the editor ended with status $? after SIGTERM"
 ' "$program"
