@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WorkingDirectory()
-{
-    std::error_code error;
-    return fs::current_path(error).string();
-}
-
 std::string Absolute(const std::string& path)
 {
     std::error_code error;
@@ -164,7 +158,7 @@ std::optional<std::string> CSceneDocument::AskForFile(bool save)
     platform::FileDialogRequest request;
     request.title = save ? kSaveTitle : kOpenTitle;
     request.filters = {{kFilterLabel, kFilterPattern}};
-    request.folder = WorkingDirectory() + "/" + kScenesFolder + "/";
+    request.folder = platform::WorkingDirectory() + "/" + kScenesFolder + "/";
     request.presetName = kFilterPattern;
     request.defaultExtension = kExtension;
     WorkingDirectoryKeeper keeper;
@@ -189,7 +183,7 @@ void CSceneDocument::Tell(const std::string& text) const
 std::string CSceneDocument::RecoveryPath() const
 {
     if (path_.empty()) {
-        return WorkingDirectory() + "/" + kScenesFolder + "/" + kUntitled + kRecoverySuffix;
+        return platform::WorkingDirectory() + "/" + kScenesFolder + "/" + kUntitled + kRecoverySuffix;
     }
     const fs::path file(path_);
     return (file.parent_path() / (file.stem().string() + kRecoverySuffix)).string();

@@ -21,6 +21,7 @@
 #include "platform/EventPump.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsvcRand.h"
+#include "platform/Paths.h"
 #include "platform/Window.h"
 #include "scene/IEditorWidgets.h"
 #include "scene/TNode.h"
@@ -37,12 +38,6 @@ constexpr int kEnter = 5;
 bool ButtonActivated(const char* widget)
 {
     return g_GuiRoot.IsEvent(widget, kClicked) || g_GuiRoot.IsEvent(widget, kEnter);
-}
-
-std::string WorkingDirectory()
-{
-    std::error_code error;
-    return std::filesystem::current_path(error).string();
 }
 
 // A batch export that wrote no saver ends the program with this status.
@@ -65,7 +60,7 @@ C_App::C_App()
       sceneEditorClient_(sceneEditor_),
       camera_(g_Scene.view),
       document_(g_Scene),
-      exports_(document_, WorkingDirectory()),
+      exports_(document_, platform::WorkingDirectory()),
       options_(g_GuiRoot, g_VideoDevice)
 {
     InitNodeTypes();
@@ -106,7 +101,7 @@ void C_App::SetupRenderStates()
 
 void C_App::Init()
 {
-    batch_ = ParseBatchExport(Arguments(), WorkingDirectory());
+    batch_ = ParseBatchExport(Arguments(), platform::WorkingDirectory());
     // A batch export on a build server or in CI needs no window: the device draws offscreen.
     const char* ci = std::getenv("CI");
     if (batch_.requested && ((ci && *ci) || platform::IsHeadlessVideo())) {

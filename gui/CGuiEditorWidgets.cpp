@@ -219,7 +219,7 @@ bool CGuiEditorWidgets::ChooseFile(const char* startFolder, std::string& fileNam
     while (!start.empty() && (start.front() == '\\' || start.front() == '/')) {
         start.erase(start.begin());  // "\Data\..." means below the working folder
     }
-    const std::string working = std::filesystem::current_path().string();
+    const std::string working = platform::WorkingDirectory();
     platform::FileDialogRequest request;
     request.title = "Open File";
     request.filters = {{"All files (*.*)", "*"}};

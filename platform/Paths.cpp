@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace platform {
 
@@ -210,6 +211,13 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
     ::closedir(dir);
     std::sort(names.begin(), names.end(), LessIgnoringCase);
     return names;
+}
+
+std::string WorkingDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? std::string() : path.string();
 }
 
 std::string MakeTempFile(const std::string& prefix)

@@ -25,6 +25,8 @@ enum class ReadResult { Ok, CannotOpen, CannotRead };
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes);
 
 bool FileExists(const std::string& path);
+// The process's working directory, where "Data" lies; empty when it cannot be read.
+std::string WorkingDirectory();
 bool DirectoryExists(const std::string& path);
 
 // Names (not paths) in a folder matching a wildcard pattern ("*.fx", "*" or "name?.*";
